@@ -157,8 +157,13 @@ bool DataFiles::WriteAtomic(std::string_view name, std::span<const std::uint8_t>
     if (!EnsureFolder(folder_, log_)) return false;
     static std::atomic<unsigned> sequence{0};
     const std::string path = PathOf(name);
-    const std::string temp = PathOf("." + std::string(name) + ".tmp." + std::to_string(::getpid()) + "." +
-                                    std::to_string(sequence.fetch_add(1)));
+    std::string tempName = ".";
+    tempName.append(name);
+    tempName.append(".tmp.");
+    tempName.append(std::to_string(::getpid()));
+    tempName.push_back('.');
+    tempName.append(std::to_string(sequence.fetch_add(1)));
+    const std::string temp = PathOf(tempName);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         log_.Error("data files: cannot create " + temp + ": " + ErrnoText(errno));
