@@ -114,6 +114,26 @@ public:
         return *this;
     }
 
+    // Static procedures answer messages too (the receiving component is not needed).
+    template <class R>
+    TypeBuilder& Op(const char* name, R (*fn)()) {
+        info_.ops[name] = [fn](Component&, const Value&, Log&, std::string_view) { fn(); };
+        return *this;
+    }
+    template <class R, class A>
+    TypeBuilder& Op(const char* name, R (*fn)(A)) {
+        std::string type = info_.name;
+        info_.ops[name] = [fn, type](Component&, const Value& v, Log& log, std::string_view op) {
+            std::decay_t<A> arg{};
+            if (!detail::ArgFrom(v, arg)) {
+                detail::ReportBadArgument(log, type, op, v);
+                return;
+            }
+            fn(arg);
+        };
+        return *this;
+    }
+
     TypeBuilder& Order(int order) {
         info_.order = order;
         return *this;

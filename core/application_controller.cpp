@@ -1,0 +1,370 @@
+#include "core/application_controller.h"
+
+#include <cmath>
+
+#include "core/aspect.h"
+#include "engine/services.h"
+#include "engine/store.h"
+
+namespace game {
+
+namespace Key = Const::PlayerPrefsKey;
+
+namespace {
+
+GameState& TheState() {
+    static GameState state;
+    return state;
+}
+
+engine::SettingsStore* Store() {
+    engine::World* w = TheState().world;
+    return w ? w->services().store.get() : nullptr;
+}
+
+void LogError(const std::string& text) {
+    if (engine::World* w = TheState().world) w->log().Error(text);
+}
+
+template <std::size_t N>
+std::string EncodeFlags(const std::array<bool, N>& flags) {
+    std::string s(N, '0');
+    for (std::size_t i = 0; i < N; ++i) s[i] = flags[i] ? '1' : '0';
+    return s;
+}
+
+template <std::size_t N>
+std::string EncodeDigits(const std::array<int, N>& values) {
+    std::string s(N, '0');
+    for (std::size_t i = 0; i < N; ++i) s[i] = static_cast<char>('0' + (values[i] >= 0 && values[i] <= 9 ? values[i] : 0));
+    return s;
+}
+
+// A stored digit string is trusted only as far as it is well formed: each element
+// takes its digit when that is a valid value, else its default; a short string leaves
+// the tail at the default. One error line per key that needed repair.
+template <std::size_t N, class Valid, class Assign>
+void DecodeDigits(const char* key, const std::string& text, int fallback, Valid valid, Assign assign) {
+    std::size_t repaired = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i >= text.size()) {
+            assign(i, fallback);
+            ++repaired;
+            continue;
+        }
+        const char c = text[i];
+        const int digit = c - '0';
+        if (c < '0' || c > '9' || !valid(digit)) {
+            assign(i, fallback);
+            ++repaired;
+        } else {
+            assign(i, digit);
+        }
+    }
+    if (repaired > 0) {
+        LogError(std::string("stored ") + key + " \"" + text + "\" is malformed; " + std::to_string(repaired) +
+                 " of " + std::to_string(N) + " entries took their default");
+    }
+}
+
+template <std::size_t N>
+void LoadFlags(engine::SettingsStore& store, const char* key, std::array<bool, N>& flags) {
+    const auto text = store.TryGetString(key);
+    if (!text) {
+        flags.fill(false);
+        return;
+    }
+    DecodeDigits<N>(key, *text, 0, [](int) { return true; }, [&](std::size_t i, int d) { flags[i] = d == 1; });
+}
+
+}  // namespace
+
+void ApplicationController::Describe(engine::TypeBuilder<ApplicationController>& t) {
+    // The game-state holder runs its life steps before every other component.
+    t.Order(-1000);
+    t.Field("setVersionNo", &ApplicationController::setVersionNo);
+    t.Field("setBuildNo", &ApplicationController::setBuildNo);
+    t.Field("m_OnDebug", &ApplicationController::m_OnDebug);
+    t.Op("DataLoadProc", &ApplicationController::DataLoadProc);
+    t.Op("NoSaveGameDataInit", &ApplicationController::NoSaveGameDataInit);
+    t.Op("DeleteDataProc", &ApplicationController::DeleteDataProc);
+    t.Op("SetNezumiNazoPattern", &ApplicationController::SetNezumiNazoPattern);
+    t.Op("SetEnergyBallPassPos", &ApplicationController::SetEnergyBallPassPos);
+}
+
+GameState& ApplicationController::State() { return TheState(); }
+
+void ApplicationController::ResetState() { TheState() = GameState{}; }
+
+void ApplicationController::AttachWorld(engine::World* world) { TheState().world = world; }
+
+void ApplicationController::OnDestroyed() {
+    if (State().world == &world()) State().world = nullptr;
+}
+
+void ApplicationController::SaveEventInfoProc(int eventNo) {
+    GameState& s = State();
+    if (eventNo < 0 || eventNo >= Const::EVENT_COUNT) {
+        LogError("SaveEventInfoProc: event " + std::to_string(eventNo) + " is out of range");
+        return;
+    }
+    if (s.eventInfo[static_cast<std::size_t>(eventNo)]) return;
+    s.eventInfo[static_cast<std::size_t>(eventNo)] = true;
+    SavePlayerPrefsEventInfo();
+}
+
+void ApplicationController::SavePlayerPrefsEventInfo() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    store->SetString(Key::EventInfo, EncodeFlags(State().eventInfo));
+    store->Save();
+}
+
+void ApplicationController::SaveItemInfoProc() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    store->SetString(Key::ItemInfo, EncodeDigits(State().itemInfo));
+    store->Save();
+}
+
+void ApplicationController::SaveItemTBLProc(int index) {
+    if (index < 0 || index >= Const::ITEM_SLOT_COUNT) {
+        LogError("SaveItemTBLProc: slot " + std::to_string(index) + " is out of range");
+        return;
+    }
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    store->SetInt(Key::Item[static_cast<std::size_t>(index)], State().itemTBL[static_cast<std::size_t>(index)]);
+    store->Save();
+}
+
+void ApplicationController::SetNezumiNazoPattern() {
+    GameState& s = State();
+    s.nezumiNazoPattern = s.world ? s.world->RandomRange(0, 2) : 0;
+    // The caller (loading or the new-game wipe) saves once at its end.
+    if (engine::SettingsStore* store = Store()) store->SetInt(Key::NezumiNazoPattern, s.nezumiNazoPattern);
+}
+
+void ApplicationController::SetEnergyBallPassPos() { State().energyBallPassPos.fill(Const::EMPTY_SOCKET); }
+
+void ApplicationController::NoSaveGameDataInit() {
+    GameState& s = State();
+    s.onDispHint = false;
+    s.onDispAnswer = false;
+    s.shikakePass.clear();
+}
+
+const char* ApplicationController::LanguageCode(int language) {
+    switch (language) {
+        case Const::Language::JAPANESE: return "ja";
+        case Const::Language::CHINESE_SIMPLIFIED: return "zh-CN";
+        case Const::Language::CHINESE_TRADITIONAL: return "zh-TW";
+        case Const::Language::KOREAN: return "ko";
+        case Const::Language::SPANISH: return "es";
+        case Const::Language::GERMAN: return "de";
+        case Const::Language::FRENCH: return "fr";
+        case Const::Language::RUSSIAN: return "ru";
+        case Const::Language::ITALIAN: return "it";
+        case Const::Language::PORTUGUESE: return "pt";
+        case Const::Language::ARABIC: return "ar";
+        default: return "en";
+    }
+}
+
+int ApplicationController::LanguageFromSystem(engine::Language system) {
+    using L = engine::Language;
+    switch (system) {
+        case L::Japanese: return Const::Language::JAPANESE;
+        case L::Chinese:
+        case L::ChineseSimplified: return Const::Language::CHINESE_SIMPLIFIED;
+        case L::ChineseTraditional: return Const::Language::CHINESE_TRADITIONAL;
+        case L::Korean: return Const::Language::KOREAN;
+        case L::Spanish: return Const::Language::SPANISH;
+        case L::German: return Const::Language::GERMAN;
+        case L::French: return Const::Language::FRENCH;
+        case L::Russian: return Const::Language::RUSSIAN;
+        case L::Italian: return Const::Language::ITALIAN;
+        case L::Portuguese: return Const::Language::PORTUGUESE;
+        case L::Arabic: return Const::Language::ARABIC;
+        default: return Const::Language::ENGLISH;
+    }
+}
+
+void ApplicationController::DataLoadProc() {
+    GameState& s = State();
+    engine::SettingsStore* storePtr = Store();
+    if (!storePtr) return;
+    engine::SettingsStore& store = *storePtr;
+
+    // 1. The stored version is only ever raised.
+    if (const auto stored = store.TryGetInt(Key::VersionNo)) {
+        s.versionNo = *stored;
+        if (*stored < setVersionNo) {
+            s.versionNo = setVersionNo;
+            store.SetInt(Key::VersionNo, s.versionNo);
+            store.Save();
+        }
+    } else {
+        s.versionNo = setVersionNo;
+        store.SetInt(Key::VersionNo, s.versionNo);
+        store.Save();
+    }
+    // 2-5.
+    s.buildNo = setBuildNo;
+    s.soundOn = store.TryGetInt(Key::SoundOn).value_or(Const::Sound::SOUND_ON);
+    auto volume = [&](const char* key) {
+        const auto v = store.TryGetFloat(key);
+        if (!v) return 1.0f;
+        if (!std::isfinite(*v) || *v < 0.0f || *v > 1.0f) {
+            LogError(std::string("stored ") + key + " " + std::to_string(*v) + " is outside 0..1");
+            return std::isfinite(*v) ? std::clamp(*v, 0.0f, 1.0f) : 1.0f;
+        }
+        return *v;
+    };
+    s.musicVolume = volume(Key::MusicVolume);
+    s.effectVolume = volume(Key::EffectVolume);
+    s.saveGameOn = store.TryGetInt(Key::SaveGameOn).value_or(Const::SaveGame::DATA_NASHI);
+
+    // 6-7.
+    LoadFlags(store, Key::EventInfo, s.eventInfo);
+    if (const auto text = store.TryGetString(Key::ItemInfo)) {
+        DecodeDigits<Const::ITEM_COUNT>(
+            Key::ItemInfo, *text, Const::ItemInfo::NO_ITEM, [](int d) { return Const::ItemInfo::IsValid(d); },
+            [&](std::size_t i, int d) { s.itemInfo[i] = d; });
+    } else {
+        s.itemInfo.fill(Const::ItemInfo::NO_ITEM);
+    }
+    // 8.
+    for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) {
+        s.itemTBL[slot] = Const::EMPTY_SLOT;
+        if (const auto v = store.TryGetInt(Key::Item[slot])) {
+            if ((*v >= 0 && *v < Const::ITEM_COUNT) || *v == Const::EMPTY_SLOT) {
+                s.itemTBL[slot] = *v;
+            } else {
+                LogError(std::string("stored ") + Key::Item[slot] + " " + std::to_string(*v) +
+                         " is no item number; the slot stays empty");
+            }
+        }
+    }
+    // 9.
+    LoadFlags(store, Key::HintInfo, s.hintInfo);
+    LoadFlags(store, Key::AnswerInfo, s.answerInfo);
+    // 10.
+    const int systemLanguage = LanguageFromSystem(world().services().systemLanguage.language);
+    if (const auto v = store.TryGetInt(Key::Language)) {
+        if (*v >= 0 && *v < Const::Language::COUNT) {
+            s.language = *v;
+        } else {
+            LogError("stored Language " + std::to_string(*v) + " is unknown; using the system language");
+            s.language = systemLanguage;
+        }
+    } else {
+        s.language = systemLanguage;
+    }
+    // 11.
+    if (const auto v = store.TryGetInt(Key::NezumiNazoPattern)) {
+        if (*v >= 0 && *v <= 2) {
+            s.nezumiNazoPattern = *v;
+        } else {
+            LogError("stored NezumiNazoPattern " + std::to_string(*v) + " is outside 0..2; drawing a new one");
+            SetNezumiNazoPattern();
+        }
+    } else {
+        SetNezumiNazoPattern();
+    }
+    // 12.
+    if (const auto text = store.TryGetString(Key::EnergyBallPassPos)) {
+        DecodeDigits<Const::SOCKET_COUNT>(
+            Key::EnergyBallPassPos, *text, Const::EMPTY_SOCKET,
+            [](int d) { return (d >= 0 && d <= 5) || d == Const::EMPTY_SOCKET; },
+            [&](std::size_t i, int d) { s.energyBallPassPos[i] = d; });
+    } else {
+        SetEnergyBallPassPos();
+    }
+    // 13.
+    store.Save();
+}
+
+void ApplicationController::DeleteDataProc() {
+    GameState& s = State();
+    engine::SettingsStore* store = Store();
+    auto erase = [&](const char* key) {
+        if (store) store->DeleteKey(key);
+    };
+    erase(Key::SaveGameOn);
+    s.saveGameOn = Const::SaveGame::DATA_NASHI;
+    erase(Key::EventInfo);
+    s.eventInfo.fill(false);
+    erase(Key::ItemInfo);
+    s.itemInfo.fill(Const::ItemInfo::NO_ITEM);
+    for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) {
+        s.itemTBL[slot] = Const::EMPTY_SLOT;
+        erase(Key::Item[slot]);
+    }
+    erase(Key::HintInfo);
+    s.hintInfo.fill(false);
+    erase(Key::AnswerInfo);
+    s.answerInfo.fill(false);
+    NoSaveGameDataInit();
+    erase(Key::NezumiNazoPattern);
+    SetNezumiNazoPattern();
+    erase(Key::EnergyBallPassPos);
+    SetEnergyBallPassPos();
+    if (store) store->Save();
+}
+
+void ApplicationController::SetAspect() {
+    const auto& screen = world().services().screen;
+    const GetAspect aspect(screen.width, screen.height);
+    GameState& s = State();
+    s.onAspect34 = aspect.CheckAspect34();
+    s.onAspect4159 = aspect.CheckAspect4159();
+    s.onAspect23 = aspect.CheckAspect23();
+    s.onAspect919 = aspect.CheckAspect919();
+    s.onAspect12 = aspect.CheckAspect12();
+}
+
+void ApplicationController::LocalizeProc() {
+    if (auto& locale = world().services().locale) locale->SetCurrentLanguage(LanguageCode(State().language));
+}
+
+void ApplicationController::UmpCallback(bool onGDPR, bool onDispConsentForm) {
+    world().log().Info("* UmpCallback *");
+    GameState& s = State();
+    s.onGDPR = onGDPR;
+    s.onDispConsentForm = onDispConsentForm;
+    if (engine::Object* canvas = world().FindWithTag("CanvasUI")) {
+        if (engine::Object* title = canvas->Find("TitleUIObj")) title->SendMessage("SetTitleMunuButton");
+    }
+}
+
+void ApplicationController::OnCreate() {
+    State().world = &world();
+    if (engine::Object* canvas = world().FindWithTag("CanvasUI")) {
+        m_FadeImageObj = canvas->Find("FadeUICanvas/FadeImage");
+        m_FlashImageObj = canvas->Find("FadeUICanvas/EscapeFlashImage");
+    }
+    ApplyFadeLayerDefaults();
+    State().onDebugMode = m_OnDebug;
+}
+
+void ApplicationController::ApplyFadeLayerDefaults() {}
+
+void ApplicationController::OnStart() {
+    // 1. Input is single touch on every backend: nothing to switch.
+    SetAspect();
+    DataLoadProc();
+    NoSaveGameDataInit();
+    LocalizeProc();
+    SendToTag("UIController", "DispTitle");
+    SendToTag("AudioMixerController", "InitSoundVolume");
+    if (!world().services().inEditor) StartConsentFlow();
+    if (State().onDebugMode) SendToTag("UIController", "DispDebugUI");
+    State().m_OnDispButtonArea = false;
+}
+
+void ApplicationController::StartConsentFlow() {}
+
+ESC_REGISTER_COMPONENT(ApplicationController)
+
+}  // namespace game

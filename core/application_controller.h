@@ -1,0 +1,61 @@
+#pragma once
+// The holder of the game state and its save format, and the start-up sequence
+// that brings the game from its scene to the title.
+#include <string>
+
+#include "core/game_state.h"
+#include "engine/locale.h"
+#include "engine/world.h"
+
+namespace game {
+
+class ApplicationController : public engine::Component {
+    ESC_COMPONENT_TYPE(ApplicationController)
+public:
+    static void Describe(engine::TypeBuilder<ApplicationController>& t);
+
+    // The one accessor of the process-wide state; ResetState puts every field back to
+    // its initial value (tests start from it).
+    static GameState& State();
+    static void ResetState();
+    // The world the static procedures save through; set by the controller when created.
+    static void AttachWorld(engine::World* world);
+
+    // Callable from anywhere, with or without a controller object.
+    static void SaveEventInfoProc(int eventNo);
+    static void SavePlayerPrefsEventInfo();
+    static void SaveItemInfoProc();
+    static void SaveItemTBLProc(int index);
+    static void SetNezumiNazoPattern();
+    static void SetEnergyBallPassPos();
+    static void NoSaveGameDataInit();
+    // The language code that matches a Const::Language value ("en" for any other).
+    static const char* LanguageCode(int language);
+    // The game language for the device's language.
+    static int LanguageFromSystem(engine::Language system);
+
+    void DataLoadProc();
+    void DeleteDataProc();
+    void SetAspect();
+    void LocalizeProc();
+    void UmpCallback(bool onGDPR, bool onDispConsentForm);
+
+    // Editor settings.
+    int setVersionNo = 1;
+    int setBuildNo = 1;
+    bool m_OnDebug = false;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroyed() override;
+
+private:
+    void StartConsentFlow();
+    void ApplyFadeLayerDefaults();
+
+    engine::Ref<engine::Object> m_FadeImageObj;
+    engine::Ref<engine::Object> m_FlashImageObj;
+};
+
+}  // namespace game

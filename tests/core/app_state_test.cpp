@@ -1,0 +1,306 @@
+// Game state, save format and start-up order.
+#include <gtest/gtest.h>
+
+#include "core/aspect.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using game::ApplicationController;
+namespace Const = game::Const;
+namespace Key = game::Const::PlayerPrefsKey;
+
+class AppStateTest : public testsupport::GameTest {
+protected:
+    ApplicationController& MakeController(int setVersion = 5, const testsupport::WorldOptions& o = {}) {
+        MakeWorld(o);
+        engine::Object* obj = world().CreateObject("ApplicationController");
+        auto* c = obj->AddComponent<ApplicationController>();
+        c->setVersionNo = setVersion;
+        c->setBuildNo = 42;
+        return *c;
+    }
+    engine::SettingsStore& store() { return *world().services().store; }
+};
+
+TEST_F(AppStateTest, FirstStartOnAnEmptyStore) {
+    auto& c = MakeController();
+    c.DataLoadProc();
+    const auto& s = state();
+    EXPECT_EQ(s.versionNo, 5);
+    EXPECT_EQ(store().GetInt(Key::VersionNo), 5);
+    EXPECT_EQ(s.buildNo, 42);
+    EXPECT_EQ(s.soundOn, Const::Sound::SOUND_ON);
+    EXPECT_FALSE(store().HasKey(Key::SoundOn));
+    EXPECT_EQ(s.musicVolume, 1.0f);
+    EXPECT_EQ(s.effectVolume, 1.0f);
+    EXPECT_EQ(s.saveGameOn, Const::SaveGame::DATA_NASHI);
+    for (bool f : s.eventInfo) EXPECT_FALSE(f);
+    for (int i : s.itemInfo) EXPECT_EQ(i, Const::ItemInfo::NO_ITEM);
+    for (int slot : s.itemTBL) EXPECT_EQ(slot, 99);
+    EXPECT_EQ(s.language, Const::Language::ENGLISH);
+    EXPECT_FALSE(store().HasKey(Key::Language));
+    ASSERT_TRUE(store().TryGetInt(Key::NezumiNazoPattern));
+    EXPECT_EQ(store().GetInt(Key::NezumiNazoPattern), s.nezumiNazoPattern);
+    for (int socket : s.energyBallPassPos) EXPECT_EQ(socket, 9);
+    EXPECT_FALSE(store().HasKey(Key::EnergyBallPassPos));
+    EXPECT_FALSE(memoryStore().HasUnsavedChanges());
+    EXPECT_FALSE(world().log().Contains("ERROR"));
+}
+
+TEST_F(AppStateTest, StoredVersionIsOnlyRaised) {
+    struct Case {
+        int stored, build, loaded;
+        bool rewritten;
+    } cases[] = {{3, 5, 5, true}, {3, 2, 3, false}, {5, 5, 5, false}};
+    for (const auto& k : cases) {
+        auto& c = MakeController(k.build);
+        store().SetInt(Key::VersionNo, k.stored);
+        store().Save();
+        memoryStore().ResetCounters();
+        c.DataLoadProc();
+        EXPECT_EQ(state().versionNo, k.loaded) << k.stored << " vs " << k.build;
+        EXPECT_EQ(store().GetInt(Key::VersionNo), k.loaded);
+        EXPECT_EQ(memoryStore().SetCount(Key::VersionNo), k.rewritten ? 1u : 0u);
+    }
+}
+
+TEST_F(AppStateTest, EventFlagIsWrittenOnceAsTheWholeString) {
+    MakeController();
+    memoryStore().ResetCounters();
+    ApplicationController::SaveEventInfoProc(3);
+    EXPECT_EQ(memoryStore().SetCount(Key::EventInfo), 1u);
+    EXPECT_EQ(memoryStore().SaveCount(), 1u);
+    const std::string stored = store().GetString(Key::EventInfo);
+    ASSERT_EQ(stored.size(), 128u);
+    EXPECT_EQ(stored.substr(0, 5), "00010");
+    ApplicationController::SaveEventInfoProc(3);
+    EXPECT_EQ(memoryStore().SetCount(Key::EventInfo), 1u);
+    EXPECT_EQ(memoryStore().SaveCount(), 1u);
+    // Numbers outside the flags are refused instead of writing past the array.
+    ApplicationController::SaveEventInfoProc(128);
+    ApplicationController::SaveEventInfoProc(-1);
+    EXPECT_EQ(memoryStore().SaveCount(), 1u);
+    EXPECT_EQ(world().log().CountContaining("ERROR"), 2u);
+}
+
+TEST_F(AppStateTest, SlotAndItemSavesWriteTheirKeys) {
+    MakeController();
+    state().itemTBL.fill(99);
+    state().itemTBL[2] = 17;
+    state().itemInfo[17] = Const::ItemInfo::GET_ITEM;
+    state().itemInfo[59] = Const::ItemInfo::DELETE_ITEM;
+    memoryStore().ResetCounters();
+    ApplicationController::SaveItemTBLProc(2);
+    ApplicationController::SaveItemInfoProc();
+    EXPECT_EQ(store().GetInt("Item3"), 17);
+    const std::string items = store().GetString(Key::ItemInfo);
+    ASSERT_EQ(items.size(), 60u);
+    EXPECT_EQ(items[17], '1');
+    EXPECT_EQ(items[59], '9');
+    EXPECT_EQ(memoryStore().SaveCount(), 2u);
+}
+
+TEST_F(AppStateTest, NewGameWipeKeepsSettingsAndRedrawsTheRiddle) {
+    auto& c = MakeController();
+    store().SetInt(Key::SoundOn, 0);
+    store().SetFloat(Key::MusicVolume, 0.25f);
+    store().SetFloat(Key::EffectVolume, 0.5f);
+    store().SetInt(Key::Language, Const::Language::GERMAN);
+    store().SetString("ThumbnailInfo", "1010");
+    store().SetString(Key::SaveEventInfo, std::string(128, '1'));
+    store().SetInt(Key::SaveGameOn, 1);
+    store().SetString(Key::EventInfo, std::string(128, '1'));
+    store().SetString(Key::ItemInfo, std::string(60, '1'));
+    store().SetInt("Item1", 4);
+    store().SetString(Key::HintInfo, std::string(128, '1'));
+    store().SetString(Key::AnswerInfo, std::string(128, '1'));
+    store().SetString(Key::EnergyBallPassPos, "012345");
+    store().SetInt(Key::NezumiNazoPattern, 1);
+    store().Save();
+    c.DataLoadProc();
+    state().shikakePass["Dial6"] = "123";
+    state().onDispHint = true;
+    memoryStore().ResetCounters();
+
+    c.DeleteDataProc();
+    const auto& s = state();
+    EXPECT_EQ(s.saveGameOn, Const::SaveGame::DATA_NASHI);
+    for (bool f : s.eventInfo) EXPECT_FALSE(f);
+    for (int slot : s.itemTBL) EXPECT_EQ(slot, 99);
+    for (int socket : s.energyBallPassPos) EXPECT_EQ(socket, 9);
+    EXPECT_TRUE(s.shikakePass.empty());
+    EXPECT_FALSE(s.onDispHint);
+    for (const char* gone : {Key::SaveGameOn, Key::EventInfo, Key::ItemInfo, "Item1", "Item20", Key::HintInfo,
+                             Key::AnswerInfo, Key::EnergyBallPassPos}) {
+        EXPECT_FALSE(store().HasKey(gone)) << gone;
+    }
+    EXPECT_EQ(store().GetInt(Key::SoundOn), 0);
+    EXPECT_EQ(store().GetFloat(Key::MusicVolume), 0.25f);
+    EXPECT_EQ(store().GetFloat(Key::EffectVolume), 0.5f);
+    EXPECT_EQ(store().GetInt(Key::Language), Const::Language::GERMAN);
+    EXPECT_EQ(store().GetString("ThumbnailInfo"), "1010");
+    EXPECT_TRUE(store().HasKey(Key::SaveEventInfo));
+    EXPECT_EQ(store().GetInt(Key::NezumiNazoPattern), s.nezumiNazoPattern);
+    EXPECT_EQ(memoryStore().SetCount(Key::NezumiNazoPattern), 1u);
+    EXPECT_EQ(memoryStore().SaveCount(), 1u);
+    EXPECT_FALSE(memoryStore().HasUnsavedChanges());
+}
+
+TEST_F(AppStateTest, LanguageFollowsTheSystemWhenNoneIsStored) {
+    struct Case {
+        const char* system;
+        int language;
+        const char* code;
+    } cases[] = {
+        {"ja_JP.UTF-8", Const::Language::JAPANESE, "ja"},
+        {"zh", Const::Language::CHINESE_SIMPLIFIED, "zh-CN"},
+        {"zh_CN.UTF-8", Const::Language::CHINESE_SIMPLIFIED, "zh-CN"},
+        {"zh_TW.UTF-8", Const::Language::CHINESE_TRADITIONAL, "zh-TW"},
+        {"ar_EG", Const::Language::ARABIC, "ar"},
+        {"pt_BR", Const::Language::PORTUGUESE, "pt"},
+        {"nl_NL.UTF-8", Const::Language::ENGLISH, "en"},
+        {"C", Const::Language::ENGLISH, "en"},
+    };
+    for (const auto& k : cases) {
+        testsupport::WorldOptions o;
+        o.systemLanguage = k.system;
+        auto& c = MakeController(5, o);
+        c.DataLoadProc();
+        c.LocalizeProc();
+        EXPECT_EQ(state().language, k.language) << k.system;
+        EXPECT_EQ(world().services().locale->CurrentLanguage(), k.code) << k.system;
+        EXPECT_FALSE(store().HasKey(Key::Language));
+    }
+}
+
+TEST_F(AppStateTest, StoredLanguageSetsItsCode) {
+    struct Case {
+        int stored;
+        const char* code;
+    } cases[] = {{11, "ar"}, {1, "ja"}, {0, "en"}, {12, "en"}, {-3, "en"}};
+    for (const auto& k : cases) {
+        auto& c = MakeController();
+        store().SetInt(Key::Language, k.stored);
+        c.DataLoadProc();
+        c.LocalizeProc();
+        EXPECT_EQ(world().services().locale->CurrentLanguage(), k.code) << k.stored;
+        EXPECT_EQ(ApplicationController::LanguageCode(k.stored), std::string(k.code));
+    }
+}
+
+// Stored values that no writer of the game produces load to safe defaults.
+TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
+    auto& c = MakeController();
+    store().SetString(Key::EventInfo, "1x1");         // short, with a non-digit
+    store().SetString(Key::ItemInfo, "17a");          // 7 is no item state
+    store().SetInt("Item1", 60);                      // no such item
+    store().SetInt("Item2", -5);
+    store().SetInt("Item3", 12);
+    store().SetString(Key::EnergyBallPassPos, "0679"); // 6 and 7 are no ball numbers; short
+    store().SetInt(Key::NezumiNazoPattern, 7);
+    store().SetInt(Key::Language, 99);
+    store().SetString(Key::SoundOn, "1");              // wrong type: missing
+    store().SetFloat(Key::MusicVolume, 4.0f);
+    store().SetString(Key::HintInfo, std::string(200, '1'));  // longer: read up to 128
+    c.DataLoadProc();
+    const auto& s = state();
+    EXPECT_TRUE(s.eventInfo[0]);
+    EXPECT_FALSE(s.eventInfo[1]);
+    EXPECT_TRUE(s.eventInfo[2]);
+    EXPECT_FALSE(s.eventInfo[3]);
+    EXPECT_EQ(s.itemInfo[0], 1);
+    EXPECT_EQ(s.itemInfo[1], 0);
+    EXPECT_EQ(s.itemInfo[2], 0);
+    EXPECT_EQ(s.itemTBL[0], 99);
+    EXPECT_EQ(s.itemTBL[1], 99);
+    EXPECT_EQ(s.itemTBL[2], 12);
+    EXPECT_EQ(s.energyBallPassPos, (std::array<int, 6>{0, 9, 9, 9, 9, 9}));
+    EXPECT_GE(s.nezumiNazoPattern, 0);
+    EXPECT_LE(s.nezumiNazoPattern, 2);
+    EXPECT_EQ(store().GetInt(Key::NezumiNazoPattern), s.nezumiNazoPattern);
+    EXPECT_EQ(s.language, Const::Language::ENGLISH);
+    EXPECT_EQ(s.soundOn, Const::Sound::SOUND_ON);
+    EXPECT_EQ(s.musicVolume, 1.0f);
+    EXPECT_TRUE(s.hintInfo[127]);
+    // One line per repaired key: events, items, two slots, sockets, riddle, language, volume.
+    EXPECT_EQ(world().log().CountContaining("ERROR"), 8u);
+}
+
+TEST(AspectTest, ClassesAtAndAroundTheirBounds) {
+    struct Case {
+        int w, h;
+        bool a34, a4159, a23, a919, a12;
+    } cases[] = {
+        {1536, 2048, true, false, false, false, false},  // 1.3333
+        {2048, 1536, true, false, false, false, false},  // landscape is the same shape
+        {1080, 1920, false, false, false, false, false}, // 1.7778
+        {1440, 3120, false, false, false, true, false},  // 2.1667
+        {1080, 2340, false, false, false, true, false},
+        {1080, 2160, false, false, false, false, true},  // exactly 2
+        {1600, 2560, false, false, false, false, false}, // 1.6
+        {1000, 1300, false, false, false, false, false}, // 1.3: the bound itself is out
+        {1000, 1350, false, false, false, false, false},
+        {1000, 1435, false, true, false, false, false},
+        {1000, 1500, false, false, true, false, false},
+        {1000, 2001, false, false, false, false, false},
+        {0, 2340, false, false, false, false, false},
+        {1080, -1, false, false, false, false, false},
+    };
+    for (const auto& k : cases) {
+        game::GetAspect a(k.w, k.h);
+        EXPECT_EQ(a.CheckAspect34(), k.a34) << k.w << "x" << k.h;
+        EXPECT_EQ(a.CheckAspect4159(), k.a4159) << k.w << "x" << k.h;
+        EXPECT_EQ(a.CheckAspect23(), k.a23) << k.w << "x" << k.h;
+        EXPECT_EQ(a.CheckAspect919(), k.a919) << k.w << "x" << k.h;
+        EXPECT_EQ(a.CheckAspect12(), k.a12) << k.w << "x" << k.h;
+    }
+    EXPECT_EQ(game::GetAspect(0, 100).KeisanAspectHi(), 0.0f);
+}
+
+// Stands in for the controllers start-up talks to, recording what reached them.
+class StartupRecorder : public engine::Component {
+    ESC_COMPONENT_TYPE(StartupRecorder)
+public:
+    static void Describe(engine::TypeBuilder<StartupRecorder>& t) {
+        t.Op("DispTitle", &StartupRecorder::DispTitle);
+        t.Op("InitSoundVolume", &StartupRecorder::InitSoundVolume);
+        t.Op("DispDebugUI", &StartupRecorder::DispDebugUI);
+    }
+    static inline std::vector<std::string>* out = nullptr;
+    void DispTitle() { Record("DispTitle"); }
+    void InitSoundVolume() { Record("InitSoundVolume"); }
+    void DispDebugUI() { Record("DispDebugUI"); }
+    void Record(const std::string& what) {
+        // The state is loaded and the language set before the title is asked for.
+        out->push_back(what + (game::ApplicationController::State().versionNo == 5 ? "+loaded" : ""));
+    }
+};
+
+TEST_F(AppStateTest, StartUpRunsInOrderAtTheFirstFrame) {
+    std::vector<std::string> seen;
+    StartupRecorder::out = &seen;
+    for (bool debug : {false, true}) {
+        seen.clear();
+        auto& c = MakeController(5, {.width = 1080, .height = 2160});
+        c.m_OnDebug = debug;
+        c.State().onDebugMode = debug;
+        engine::Object* ui = world().CreateObject("UI");
+        ui->SetTag("UIController");
+        ui->AddComponent<StartupRecorder>();
+        engine::Object* audio = world().CreateObject("Audio");
+        audio->SetTag("AudioMixerController");
+        audio->AddComponent<StartupRecorder>();
+        state().m_OnDispButtonArea = true;
+        EXPECT_TRUE(seen.empty());
+        Step();
+        std::vector<std::string> expected{"DispTitle+loaded", "InitSoundVolume+loaded"};
+        if (debug) expected.push_back("DispDebugUI+loaded");
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(state().onAspect12);
+        EXPECT_FALSE(state().m_OnDispButtonArea);
+    }
+    StartupRecorder::out = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// A world with in-memory services and a fresh game state, for the game's tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/application_controller.h"
+#include "engine/services.h"
+#include "engine/store.h"
+#include "engine/world.h"
+
+namespace testsupport {
+
+struct WorldOptions {
+    std::string resources = ESCAPE_RESOURCES_DIR;
+    int width = 1080;
+    int height = 2340;
+    std::string systemLanguage = "en_US.UTF-8";
+    bool inEditor = true;  // keeps the consent flow out of tests that don't ask for it
+    std::uint64_t seed = 7;
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override { game::ApplicationController::ResetState(); }
+    void TearDown() override {
+        world_.reset();
+        game::ApplicationController::ResetState();
+    }
+
+    // Makes the world; the store is a MemoryStore unless one is given.
+    engine::World& MakeWorld(const WorldOptions& o = {}, std::unique_ptr<engine::SettingsStore> store = nullptr) {
+        world_ = std::make_unique<engine::World>(engine::WorldConfig{o.resources, o.seed});
+        auto& s = world_->services();
+        s.screen = {o.width, o.height};
+        s.inEditor = o.inEditor;
+        s.systemLanguage = engine::SystemLanguage{engine::ParseLanguage(o.systemLanguage), o.systemLanguage};
+        if (store) {
+            s.store = std::move(store);
+        } else {
+            s.store = std::make_unique<engine::MemoryStore>(world_->log());
+        }
+        engine::InstallDefaultServices(*world_);
+        game::ApplicationController::AttachWorld(world_.get());
+        return *world_;
+    }
+
+    engine::World& world() { return *world_; }
+    engine::MemoryStore& memoryStore() { return dynamic_cast<engine::MemoryStore&>(*world_->services().store); }
+    game::GameState& state() { return game::ApplicationController::State(); }
+    void Step(int frames = 1) { world_->StepFrames(frames); }
+
+    std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace testsupport
