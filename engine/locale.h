@@ -77,7 +77,8 @@ public:
     void SetCurrentLanguage(std::string_view code);
 
     // The term's text in the current language, else in English. A term with
-    // neither gives its own name, with a warning logged once per term.
+    // neither gives its own name, with a warning logged once per term. The
+    // reference stays valid until the next successful load.
     const std::string& Text(std::string_view term) const;
     // The text in exactly one language, without falling back.
     std::optional<std::string> TryText(std::string_view term, std::string_view code) const;

@@ -377,6 +377,8 @@ TEST(SqliteStoreTest, ReadOnlyFolderKeepsRunningFromMemory) {
     const std::string report = RunInChild([&]() -> std::string {
         if (geteuid() == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) return "cannot drop root";
+            // A private temporary folder above ours would hide the file itself.
+            if (access(folder.File(SqliteStore::kFileName).c_str(), R_OK) != 0) return "skip";
         } else {
             chmod(folder.path.c_str(), 0555);
         }
@@ -392,6 +394,7 @@ TEST(SqliteStoreTest, ReadOnlyFolderKeepsRunningFromMemory) {
         if (!store.HasUnsavedChanges()) failures += "change dropped; ";
         return failures;
     });
+    if (report == "skip") GTEST_SKIP() << "the temporary folder is not reachable without root";
     EXPECT_EQ(report, "");
 }
 
