@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include "engine/audio.h"
 #include "engine/files.h"
+#include "engine/outside.h"
+#include "engine/web.h"
 #include "engine/store.h"
 #include "engine/table.h"
 #include "engine/world.h"
@@ -27,6 +30,21 @@ void InstallDefaultServices(World& world) {
         const auto folder = std::filesystem::temp_directory_path() / "escape-room-files";
         s.files = std::make_unique<DataFiles>(folder.string(), log);
     }
+    if (!s.audio) s.audio = std::make_unique<HeadlessAudio>(world.config().resourcesRoot, log);
+    if (!s.web) s.web = std::make_unique<FakeWebClient>(world.Poster(), &log);
+    if (!s.opener) s.opener = std::make_unique<RecordingOpener>();
+    if (!s.consent) s.consent = std::make_unique<ScriptedConsent>(world.Poster());
+    if (!s.tracking) s.tracking = std::make_unique<StubTrackingAuthorization>(world.Poster());
+    // Sounds end by the game clock, so a stepped world hears them end on time.
+    AudioBackend* audio = s.audio.get();
+    Services* services = &s;
+    world.AddFrameHook([services, audio](float dt) {
+        if (services->audio.get() == audio) audio->Advance(dt);
+        if (auto* fake = dynamic_cast<FakeWebClient*>(services->web.get())) {
+            fake->Tick();
+            fake->Advance(dt);
+        }
+    });
 }
 
 }  // namespace engine

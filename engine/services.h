@@ -15,14 +15,23 @@ class World;
 class SettingsStore;
 class TableCache;
 class DataFiles;
+class AudioBackend;
+class WebClient;
+class UrlOpener;
+class ConsentService;
+class TrackingAuthorization;
 
-using ScreenSize = ScreenInfo;
+// The screen the UI is laid out for, in pixels.
+struct ScreenSize {
+    int width = 1080;
+    int height = 2340;
+};
 
 struct Services {
     Services();
     ~Services();
 
-    ScreenInfo screen;
+    ScreenSize screen;
     bool inEditor = false;
     SystemLanguage systemLanguage;  // the device's language, as detected at start
     // Outside addresses and hosts by name ("webHost", "reviewUrl", ...); empty means unset.
@@ -32,6 +41,11 @@ struct Services {
     std::unique_ptr<TableCache> tables;
     std::unique_ptr<Localization> locale;
     std::unique_ptr<DataFiles> files;
+    std::unique_ptr<AudioBackend> audio;
+    std::unique_ptr<WebClient> web;
+    std::unique_ptr<UrlOpener> opener;
+    std::unique_ptr<ConsentService> consent;
+    std::unique_ptr<TrackingAuthorization> tracking;
 
     std::string Setting(std::string_view name) const {
         auto it = settings.find(name);
@@ -39,8 +53,10 @@ struct Services {
     }
 };
 
-// Fills every empty service with its default. The data folder defaults to a fresh
-// temporary folder only for files; the store defaults to memory.
+// Fills every empty service with its default: a memory store, recording audio, a
+// scripted web client that answers nothing, a recording opener, a scripted consent
+// service. Files default to a folder under the system's temporary folder. Also hooks
+// the audio clock to the frame clock.
 void InstallDefaultServices(World& world);
 
 }  // namespace engine
