@@ -42,7 +42,7 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* id, std::uint32_t decl
     out.insert(out.end(), realSize + (realSize & 1), 0);
 }
 
-struct WavSpec {
+struct WavLayout {
     std::uint16_t channels = 2;
     std::uint32_t sampleRate = 44100;
     std::uint32_t byteRate = 44100 * 4;
@@ -54,32 +54,32 @@ struct WavSpec {
     const char* magic = "RIFF";
 };
 
-std::vector<std::uint8_t> MakeWav(const WavSpec& spec) {
+std::vector<std::uint8_t> MakeWav(const WavLayout& layout) {
     std::vector<std::uint8_t> out;
-    PutTag(out, spec.magic);
+    PutTag(out, layout.magic);
     Put32(out, 0);
     PutTag(out, "WAVE");
-    if (spec.format) {
+    if (layout.format) {
         PutTag(out, "fmt ");
         Put32(out, 16);
         Put16(out, 1);
-        Put16(out, spec.channels);
-        Put32(out, spec.sampleRate);
-        Put32(out, spec.byteRate);
-        Put16(out, spec.blockAlign);
+        Put16(out, layout.channels);
+        Put32(out, layout.sampleRate);
+        Put32(out, layout.byteRate);
+        Put16(out, layout.blockAlign);
         Put16(out, 16);
     }
-    if (spec.oddChunk > 0) PutChunk(out, "LIST", static_cast<std::uint32_t>(spec.oddChunk), spec.oddChunk);
+    if (layout.oddChunk > 0) PutChunk(out, "LIST", static_cast<std::uint32_t>(layout.oddChunk), layout.oddChunk);
     PutTag(out, "data");
-    Put32(out, spec.declaredData);
-    out.insert(out.end(), spec.realData, 0);
+    Put32(out, layout.declaredData);
+    out.insert(out.end(), layout.realData, 0);
     return out;
 }
 
 TEST(WavTest, LengthComesFromTheHeader) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         std::optional<double> seconds;
     };
     const Case cases[] = {
@@ -95,7 +95,7 @@ TEST(WavTest, LengthComesFromTheHeader) {
     };
     for (const auto& c : cases) {
         std::string error;
-        auto info = ParseWav(MakeWav(c.spec), std::nullopt, &error);
+        auto info = ParseWav(MakeWav(c.layout), std::nullopt, &error);
         if (c.seconds) {
             ASSERT_TRUE(info.has_value()) << c.name << ": " << error;
             EXPECT_DOUBLE_EQ(info->seconds, *c.seconds) << c.name;
