@@ -463,7 +463,7 @@ bool TweenManager::GotoTween(Node& n, double t) {
     const double cycles = run / d;
     const double whole = std::floor(cycles);
     const double frac = cycles - whole;
-    const bool back = yoyo && std::fmod(whole, 2.0) == 1.0;
+    const bool back = yoyo && (static_cast<std::int64_t>(whole) & 1) != 0;
     const float p = static_cast<float>(back ? 1.0 - frac : frac);
     n.driver->Apply(EaseValue(n.ease, p));
     return false;
