@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "core/aspect.h"
+#include "engine/outside.h"
 #include "engine/services.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 
 namespace game {
 
@@ -348,7 +350,17 @@ void ApplicationController::OnCreate() {
     State().onDebugMode = m_OnDebug;
 }
 
-void ApplicationController::ApplyFadeLayerDefaults() {}
+void ApplicationController::ApplyFadeLayerDefaults() {
+    // Both start transparent and let taps through until an ending or a fade uses them.
+    auto setup = [](engine::Object* o, engine::Color color) {
+        engine::Image* image = o ? o->GetComponent<engine::Image>() : nullptr;
+        if (!image) return;
+        image->SetColor(color);
+        image->SetRaycastTarget(false);
+    };
+    setup(m_FadeImageObj.get(), {0, 0, 0, 0});
+    setup(m_FlashImageObj.get(), {1, 1, 1, 0});
+}
 
 void ApplicationController::OnStart() {
     // 1. Input is single touch on every backend: nothing to switch.
@@ -363,7 +375,25 @@ void ApplicationController::OnStart() {
     State().m_OnDispButtonArea = false;
 }
 
-void ApplicationController::StartConsentFlow() {}
+void ApplicationController::StartConsentFlow() {
+    engine::ConsentService* consent = world().services().consent.get();
+    if (!consent) return;
+    engine::Ref<ApplicationController> self(this);
+    consent->RequestUpdate({}, [self, consent](std::optional<std::string> error) {
+        ApplicationController* me = self.get();
+        if (!me) return;
+        if (error) {
+            me->world().log().Error("consent update failed: " + *error);
+            me->UmpCallback(true, false);
+        } else if (!consent->IsFormAvailable()) {
+            me->world().log().Info("*** NO FORM ***");
+            me->UmpCallback(false, false);
+        } else {
+            // Consent rules apply; the form itself is the consent controller's to show.
+            me->UmpCallback(true, consent->Status() == engine::ConsentStatus::Obtained);
+        }
+    });
+}
 
 ESC_REGISTER_COMPONENT(ApplicationController)
 
