@@ -1,0 +1,334 @@
+#include "core/ui_controller.h"
+
+#include "core/application_controller.h"
+#include "core/camera_pos.h"
+#include "engine/render.h"
+#include "engine/services.h"
+#include "engine/store.h"
+#include "engine/ui_layout.h"
+
+namespace game {
+
+namespace {
+
+// The title pose for the squarer screens, whose layout frames the room differently.
+constexpr int TITLE_POSE_SQUARE = 2;
+constexpr float TITLE_FAR_CLIP = 1000.0f;
+const glm::vec3 kDebugUIPosition919{0.0f, -80.0f, 0.0f};
+
+void SetActive(const engine::Ref<engine::Object>& obj, bool active) {
+    if (obj) obj->SetActive(active);
+}
+
+}  // namespace
+
+void UIController::Describe(engine::TypeBuilder<UIController>& t) {
+    t.Field("m_DebugUIPrefab", &UIController::m_DebugUIPrefab);
+    t.Field("m_MenuBoardPrefab", &UIController::m_MenuBoardPrefab);
+    t.Field("m_HowToPlayBoardPrefab", &UIController::m_HowToPlayBoardPrefab);
+    t.Field("m_LanguageBoardPrefab", &UIController::m_LanguageBoardPrefab);
+    t.Field("m_SpecialThanksBoardPrefab", &UIController::m_SpecialThanksBoardPrefab);
+    t.Field("m_SoundBoardPrefab", &UIController::m_SoundBoardPrefab);
+    t.Field("m_NewGameKakuninBoardPrefab", &UIController::m_NewGameKakuninBoardPrefab);
+    t.Field("m_HintBoardPrefab", &UIController::m_HintBoardPrefab);
+    t.Field("m_AnswerBoardPrefab", &UIController::m_AnswerBoardPrefab);
+    t.Field("m_TestSkipBoardPrefab", &UIController::m_TestSkipBoardPrefab);
+    t.Field("m_ZoomItemCameraBoard", &UIController::m_ZoomItemCameraBoard);
+    t.Field("m_ZoomItemWineBottleBoard", &UIController::m_ZoomItemWineBottleBoard);
+
+    t.Op("DispTitle", &UIController::DispTitle);
+    t.Op("DispTitleFromMenu", &UIController::DispTitleFromMenu);
+    t.Op("StartNewGame", &UIController::StartNewGame);
+    t.Op("StartLoadGame", &UIController::StartLoadGame);
+    t.Op("DispMenuButton", &UIController::DispMenuButton);
+    t.Op("UnDispMenuButton", &UIController::UnDispMenuButton);
+    t.Op("DispMenu", &UIController::DispMenu);
+    t.Op("StartCinema", &UIController::StartCinema);
+    t.Op("EndCinema", &UIController::EndCinema);
+    t.Op("StartCinemaDispLockImage", &UIController::StartCinemaDispLockImage);
+    t.Op("EndCinemaDispLockImage", &UIController::EndCinemaDispLockImage);
+    t.Op("DispLockImage", &UIController::DispLockImage);
+    t.Op("UnlockLockImage", &UIController::UnlockLockImage);
+    t.Op("UnlockLockImageNoSound", &UIController::UnlockLockImageNoSound);
+    t.Op("DispHintButton", &UIController::DispHintButton);
+    t.Op("UnDispHintButton", &UIController::UnDispHintButton);
+    t.Op("DispMenuButtonForZoomBoard", &UIController::DispMenuButtonForZoomBoard);
+    t.Op("UnDispMenuButtonForZoomBoard", &UIController::UnDispMenuButtonForZoomBoard);
+    t.Op("DispHintUI", &UIController::DispHintUI);
+    t.Op("UnDispHintUI", &UIController::UnDispHintUI);
+    t.Op("UnDispGamePlay", &UIController::UnDispGamePlay);
+    t.Op("DispDebugUI", &UIController::DispDebugUI);
+    t.Op("DispMenuBoard", &UIController::DispMenuBoard);
+    t.Op("DispHowToPlayBoard", &UIController::DispHowToPlayBoard);
+    t.Op("DispLanguageBoard", &UIController::DispLanguageBoard);
+    t.Op("DispSpecialThanksBoard", &UIController::DispSpecialThanksBoard);
+    t.Op("DispSoundBoard", &UIController::DispSoundBoard);
+    t.Op("DispNewGameKakuninBoard", &UIController::DispNewGameKakuninBoard);
+    t.Op("DispTestSkipBoard", &UIController::DispTestSkipBoard);
+    t.Op("DispHintBoard", &UIController::DispHintBoard);
+    t.Op("DispAnswerBoard", &UIController::DispAnswerBoard);
+    t.Op("DispZoomItemBoard", &UIController::DispZoomItemBoard);
+}
+
+void UIController::OnCreate() {
+    engine::Object* canvas = world().FindWithTag("CanvasUI");
+    if (!canvas) world().log().Error("UIController: no object tagged \"CanvasUI\"");
+    m_CanvasUI = canvas;
+    auto find = [&](const char* path) { return engine::Ref<engine::Object>(FindUnder(canvas, "CanvasUI", path)); };
+    m_TitleUIObj = find("TitleUIObj");
+    m_GameUIObj = find("GameUIObj");
+    m_ClearUIObj = find("ClearUIObj");
+    m_GameUIMoveButtonCanvas = find("GameUIObj/GameUIMoveButtonCanvas");
+    m_GameUICanvas = find("GameUIObj/GameUICanvas");
+    m_MenuObj = find("GameUIObj/GameUICanvas/MenuObj");
+    m_LockImageObj = find("GameUIObj/GameUICanvas/MenuObj/LockImageObj");
+    m_GameScreenShotCanvas = find("GameUIObj/GameScreenShotCanvas");
+    m_HintButton = find("GameUIObj/GameUICanvas/MenuObj/HintButton");
+    m_GameUICinemaCanvas = find("GameUIObj/GameUICinemaCanvas");
+    m_TitleUIStaticCanvas = find("TitleUIObj/TitleUIStaticCanvas");
+    m_TitleButtonObj = find("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj");
+    m_TitleMenuButtonObj = find("TitleUIObj/TitleUIDynamicCanvas/TitleMenuButtonObj");
+    m_PanelCanvas = find("PanelCanvas");
+    m_ItemCanvas = find("ItemCanvas");
+
+    engine::Object* panelWall = world().FindWithTag("PanelWall");
+    if (!panelWall) world().log().Error("UIController: no object tagged \"PanelWall\"");
+    m_PanelWallCanvas = FindUnder(panelWall, "PanelWall", "PanelWallCanvas");
+}
+
+engine::Object* UIController::FindUnder(engine::Object* root, const char* rootName, const char* path) {
+    if (!root) return nullptr;
+    engine::Object* found = root->Find(path);
+    if (!found) world().log().Error(std::string("UIController: \"") + rootName + "\" has no \"" + path + "\"");
+    return found;
+}
+
+void UIController::DispTitle() {
+    // Templates and tables stay cached for the whole process, so there is nothing to
+    // unload here.
+    SendToTag("PanelWall", "ClearScreen");
+    SendToTag("RoomController", "SetTitleObject");
+
+    GameState& s = ApplicationController::State();
+    const int pose = (s.onAspect34 || s.onAspect4159) ? TITLE_POSE_SQUARE : Const::CameraPos::TITLE;
+    if (engine::Object* camera = SetCameraPos::MainCameraObject()) {
+        SetCameraPos::ApplyPose(camera, SetCameraPos::ScreenPos(pose));
+        if (auto* c = camera->GetComponent<engine::Camera>()) c->SetFarClipPlane(TITLE_FAR_CLIP);
+    } else {
+        world().log().Error("UIController: no main camera for the title pose");
+    }
+    s.nowScreenNo = 0;
+
+    SetLayers(true, false, false);
+    SetActive(m_TitleUIStaticCanvas, true);
+    SetActive(m_TitleButtonObj, true);
+    SetActive(m_TitleMenuButtonObj, true);
+    if (m_TitleUIObj) m_TitleUIObj->SendMessage("DispLineBanner");
+    world().SendToAllWithTag("GameController", "StopMusic");
+}
+
+void UIController::DispTitleFromMenu() { DispTitle(); }
+
+void UIController::StartNewGame() { GameStartProc(); }
+
+void UIController::StartLoadGame() { GameStartProc(); }
+
+void UIController::GameStartProc() {
+    SendToTag("ApplicationController", "NoSaveGameDataInit");
+    SendToTag("RoomController", "SetRoom");
+    SetLayers(false, true, false);
+    DispMenuButton();
+    SetActive(m_LockImageObj, false);
+    SetActive(m_GameUICinemaCanvas, false);
+    SendToTag("ItemController", "InitItemProc");
+    SendToTag("GameController", "GameStart");
+}
+
+void UIController::SetLayers(bool title, bool game, bool clear) {
+    SetActive(m_TitleUIObj, title);
+    SetActive(m_GameUIObj, game);
+    SetActive(m_ClearUIObj, clear);
+}
+
+void UIController::DispMenuButton() {
+    SetActive(m_GameUICanvas, true);
+    SetActive(m_MenuObj, true);
+    SetActive(m_GameScreenShotCanvas, true);
+}
+
+void UIController::UnDispMenuButton() {
+    SetActive(m_GameUICanvas, false);
+    SetActive(m_GameScreenShotCanvas, false);
+}
+
+void UIController::DispMenu() {
+    DispMenuButton();
+    SendToTag("ItemController", "SetActiveItemSlot", true);
+    SetActive(m_GameUICinemaCanvas, false);
+}
+
+void UIController::StartCinema() {
+    UnDispMenuButton();
+    SendToTag("PanelWall", "UnDispMoveButton");
+    SendToTag("ItemController", "SetActiveItemSlot", false);
+    SetActive(m_GameUICinemaCanvas, true);
+}
+
+void UIController::EndCinema() {
+    DispMenuButton();
+    SendToTag("PanelWall", "DispMoveButton");
+    SendToTag("ItemController", "SetActiveItemSlot", true);
+    SetActive(m_GameUICinemaCanvas, false);
+    ApplicationController::State().onMoveLock = false;
+}
+
+void UIController::StartCinemaDispLockImage() {
+    SetActive(m_MenuObj, false);
+    SetActive(m_GameScreenShotCanvas, false);
+    SendToTag("PanelWall", "UnDispMoveButton");
+    SendToTag("ItemController", "SetActiveItemSlot", false);
+    SetActive(m_GameUICinemaCanvas, true);
+}
+
+void UIController::EndCinemaDispLockImage() {
+    SetActive(m_MenuObj, true);
+    SetActive(m_GameScreenShotCanvas, true);
+    SendToTag("PanelWall", "DispMoveButton");
+    SendToTag("ItemController", "SetActiveItemSlot", true);
+    SetActive(m_GameUICinemaCanvas, false);
+    ApplicationController::State().onMoveLock = false;
+}
+
+void UIController::DispLockImage(bool on) {
+    SetActive(m_LockImageObj, on);
+    if (on) SendToLockImage("LockKey");
+}
+
+void UIController::UnlockLockImage() {
+    SetActive(m_LockImageObj, true);
+    SendToLockImage("UnlockKey");
+}
+
+void UIController::UnlockLockImageNoSound() {
+    SetActive(m_LockImageObj, true);
+    SendToLockImage("UnlockKeyNoSound");
+}
+
+void UIController::SendToLockImage(const char* op) {
+    if (m_LockImageObj) m_LockImageObj->SendMessage(op);
+}
+
+void UIController::DispHintButton() { SetActive(m_HintButton, true); }
+
+void UIController::UnDispHintButton() { SetActive(m_HintButton, false); }
+
+void UIController::DispMenuButtonForZoomBoard() {
+    SetActive(m_GameUICanvas, true);
+    SetActive(m_GameUIMoveButtonCanvas, true);
+    SetActive(m_GameScreenShotCanvas, true);
+    SetScreenUnitsActive(true);
+}
+
+void UIController::UnDispMenuButtonForZoomBoard() {
+    SetActive(m_GameUICanvas, false);
+    SetActive(m_GameUIMoveButtonCanvas, false);
+    SetActive(m_GameScreenShotCanvas, false);
+    SetScreenUnitsActive(false);
+}
+
+void UIController::SetScreenUnitsActive(bool active) {
+    if (!m_PanelWallCanvas) return;
+    for (engine::Object* screen : m_PanelWallCanvas->Children()) {
+        for (engine::Object* child : screen->Children()) {
+            if (child->tag() == "UnitShikake") child->SetActive(active);
+        }
+    }
+}
+
+void UIController::DispHintUI() {
+    SetActive(m_GameUIObj, false);
+    SendToTag("PanelWall", "UnDispScreen");
+}
+
+void UIController::UnDispHintUI() {
+    SetActive(m_GameUIObj, true);
+    SendToTag("PanelWall", "DispScreen");
+}
+
+void UIController::UnDispGamePlay() { SetActive(m_GameUIObj, false); }
+
+void UIController::DispDebugUI() {
+    engine::Object* overlay = CreateUnder(m_CanvasUI.get(), m_DebugUIPrefab);
+    if (!overlay) return;
+    if (ApplicationController::State().onAspect919) overlay->SetLocalPosition(kDebugUIPosition919);
+    engine::Object* canvas = overlay->Find("DebugUICanvas");
+    if (!canvas) {
+        world().log().Error("UIController: the developer overlay has no \"DebugUICanvas\"");
+        return;
+    }
+    auto* rect = canvas->GetComponent<engine::RectTransform>();
+    if (!rect) rect = canvas->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    rect->SetPivot({0.5f, 0.5f});
+}
+
+engine::Object* UIController::CreateUnder(engine::Object* layer, const std::string& prefab) {
+    if (!layer) {
+        world().log().Error("UIController: no layer to create \"" + prefab + "\" under");
+        return nullptr;
+    }
+    engine::Object* created = world().Instantiate(prefab, layer);
+    if (created) created->SetLocalPosition(glm::vec3(0.0f));
+    return created;
+}
+
+engine::Object* UIController::OpenBoard(const std::string& prefab) { return CreateUnder(m_PanelCanvas.get(), prefab); }
+
+void UIController::DispMenuBoard() { OpenBoard(m_MenuBoardPrefab); }
+void UIController::DispHowToPlayBoard() { OpenBoard(m_HowToPlayBoardPrefab); }
+void UIController::DispLanguageBoard() { OpenBoard(m_LanguageBoardPrefab); }
+void UIController::DispSpecialThanksBoard() { OpenBoard(m_SpecialThanksBoardPrefab); }
+void UIController::DispSoundBoard() { OpenBoard(m_SoundBoardPrefab); }
+void UIController::DispNewGameKakuninBoard() { OpenBoard(m_NewGameKakuninBoardPrefab); }
+void UIController::DispTestSkipBoard() { OpenBoard(m_TestSkipBoardPrefab); }
+
+void UIController::DispHintBoard() {
+    if (world().FindWithTag("HintBoard")) return;
+    OpenBoard(m_HintBoardPrefab);
+}
+
+void UIController::DispAnswerBoard() {
+    if (world().FindWithTag("AnswerBoard")) return;
+    if (engine::Object* hint = world().FindWithTag("HintBoard")) hint->SendMessage("CloseProc");
+    OpenBoard(m_AnswerBoardPrefab);
+}
+
+void UIController::DispZoomItemBoard(const ZoomItemInfo& info) {
+    if (engine::Object* room = world().FindWithTag("RoomController")) {
+        if (engine::Object* itemCamera = room->Find("ItemCameraGrp")) itemCamera->SetActive(false);
+    }
+    for (engine::Object* open : world().FindAllWithTag("ZoomItemBoard")) world().Destroy(open);
+    const std::string& prefab = info.itemNo == WINE_BOTTLE_ITEM_NO ? m_ZoomItemWineBottleBoard : m_ZoomItemCameraBoard;
+    if (engine::Object* board = CreateUnder(m_ItemCanvas.get(), prefab)) {
+        board->SendMessage("DispItem", engine::Value::Record(info));
+    }
+}
+
+void StartNewGameFromDriver(engine::World& world) {
+    world.SendToTag("ApplicationController", "DeleteDataProc");
+    GameState& s = ApplicationController::State();
+    s.saveGameOn = Const::SaveGame::DATA_ARI;
+    if (auto& store = world.services().store) {
+        store->SetInt(Const::PlayerPrefsKey::SaveGameOn, s.saveGameOn);
+        store->Save();
+    }
+    world.SendToTag("UIController", "StartNewGame");
+}
+
+void ContinueGameFromDriver(engine::World& world) { world.SendToTag("UIController", "StartLoadGame"); }
+
+ESC_REGISTER_COMPONENT(UIController)
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#pragma once
+// The user-interface controller: switches the title, game and clear layers, starts
+// a new or continued game, runs cinema mode, drives the lock icon, shows and hides
+// the menu, move-button and photo groups, opens the boards and the item close-up,
+// and creates the developer overlay.
+#include <string>
+
+#include "core/records.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/world.h"
+
+namespace game {
+
+class UIController : public engine::Component {
+    ESC_COMPONENT_TYPE(UIController)
+public:
+    static void Describe(engine::TypeBuilder<UIController>& t);
+
+    // The item whose close-up is the wine-bottle board.
+    static constexpr int WINE_BOTTLE_ITEM_NO = 2;
+
+    void DispTitle();
+    void DispTitleFromMenu();
+    void StartNewGame();
+    void StartLoadGame();
+    void DispMenuButton();
+    void UnDispMenuButton();
+    void DispMenu();
+    void StartCinema();
+    void EndCinema();
+    void StartCinemaDispLockImage();
+    void EndCinemaDispLockImage();
+    void DispLockImage(bool on);
+    void UnlockLockImage();
+    void UnlockLockImageNoSound();
+    void DispHintButton();
+    void UnDispHintButton();
+    void DispMenuButtonForZoomBoard();
+    void UnDispMenuButtonForZoomBoard();
+    void DispHintUI();
+    void UnDispHintUI();
+    void UnDispGamePlay();
+    void DispDebugUI();
+    void DispMenuBoard();
+    void DispHowToPlayBoard();
+    void DispLanguageBoard();
+    void DispSpecialThanksBoard();
+    void DispSoundBoard();
+    void DispNewGameKakuninBoard();
+    void DispTestSkipBoard();
+    void DispHintBoard();
+    void DispAnswerBoard();
+    void DispZoomItemBoard(const ZoomItemInfo& info);
+
+    // Editor settings: the stored templates this controller creates.
+    std::string m_DebugUIPrefab = "Board/DebugUIObj";
+    std::string m_MenuBoardPrefab = "Board/MenuBoard";
+    std::string m_HowToPlayBoardPrefab = "Board/HowToPlayBoard";
+    std::string m_LanguageBoardPrefab = "Board/LanguageBoard";
+    std::string m_SpecialThanksBoardPrefab = "Board/SpecialThanksBoard";
+    std::string m_SoundBoardPrefab = "Board/SoundBoard";
+    std::string m_NewGameKakuninBoardPrefab = "Board/NewGameKakuninBoard";
+    std::string m_HintBoardPrefab = "Board/HintBoard";
+    std::string m_AnswerBoardPrefab = "Board/AnswerBoard";
+    std::string m_TestSkipBoardPrefab = "Board/TestSkipBoard";
+    std::string m_ZoomItemCameraBoard = "Board/ZoomItemCameraBoard";
+    std::string m_ZoomItemWineBottleBoard = "Board/ZoomItemWineBottleBoard";
+
+protected:
+    void OnCreate() override;
+
+private:
+    // Both game starts run these steps; only the new-game wipe before them differs.
+    void GameStartProc();
+    void SetLayers(bool title, bool game, bool clear);
+    // Creates a stored template under a layer at local (0, 0, 0), keeping its other
+    // local values; nullptr (and an error line) when it cannot.
+    engine::Object* CreateUnder(engine::Object* layer, const std::string& prefab);
+    engine::Object* OpenBoard(const std::string& prefab);
+    void SendToLockImage(const char* op);
+    // Every puzzle unit placed directly on the current screen.
+    void SetScreenUnitsActive(bool active);
+    engine::Object* FindUnder(engine::Object* root, const char* rootName, const char* path);
+
+    engine::Ref<engine::Object> m_CanvasUI;
+    engine::Ref<engine::Object> m_TitleUIObj;
+    engine::Ref<engine::Object> m_GameUIObj;
+    engine::Ref<engine::Object> m_ClearUIObj;
+    engine::Ref<engine::Object> m_GameUIMoveButtonCanvas;
+    engine::Ref<engine::Object> m_GameUICanvas;
+    engine::Ref<engine::Object> m_MenuObj;
+    engine::Ref<engine::Object> m_LockImageObj;
+    engine::Ref<engine::Object> m_GameScreenShotCanvas;
+    engine::Ref<engine::Object> m_HintButton;
+    engine::Ref<engine::Object> m_GameUICinemaCanvas;
+    engine::Ref<engine::Object> m_TitleUIStaticCanvas;
+    engine::Ref<engine::Object> m_TitleButtonObj;
+    engine::Ref<engine::Object> m_TitleMenuButtonObj;
+    engine::Ref<engine::Object> m_PanelCanvas;
+    engine::Ref<engine::Object> m_ItemCanvas;
+    engine::Ref<engine::Object> m_PanelWallCanvas;
+};
+
+// Game commands of the headless driver until the title's own buttons exist: a new
+// game (wipe, mark a game as started, start) and a continued game.
+void StartNewGameFromDriver(engine::World& world);
+void ContinueGameFromDriver(engine::World& world);
+
+}  // namespace game
