@@ -1,0 +1,154 @@
+#pragma once
+// A small game world for the user-interface controller and the room: the real
+// controllers of those areas on fixture layers and a fixture room, with stand-ins
+// that record what the screen host, the item bar, the pick-up objects, the sound
+// controller and the room gimmicks are told.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/application_controller.h"
+#include "core/gameplay_controller.h"
+#include "core/room_controller.h"
+#include "core/ui_controller.h"
+#include "engine/audio.h"
+#include "engine/audio_source.h"
+#include "engine/render.h"
+#include "support/game_fixture.h"
+
+namespace uitest {
+
+// Answers the messages other areas own and writes "<object>.<message>" to a shared list.
+class Recorder : public engine::Component {
+    ESC_COMPONENT_TYPE(Recorder)
+public:
+#define UITEST_RECORDED(X)                                                                                     \
+    X(ClearScreen) X(GameStartInitProc) X(DispMoveButton) X(UnDispScreen) X(DispScreen) X(InitItemProc)      \
+    X(InitGetItemController) X(InitSoundVolume) X(PlaySetItemSound) X(InitHikidashi) X(InitHiraki) X(InitProc) \
+    X(InitTokeiTouTop) X(DispSetItemHeart) X(CloseTrumpBoxFuta) X(CloseNezumiDoor) X(StopBiriBiriSound)       \
+    X(DispLineBanner)
+#define UITEST_OP(name) t.Op(#name, &Recorder::name);
+#define UITEST_METHOD(name) \
+    void name() { Note(#name); }
+
+    static void Describe(engine::TypeBuilder<Recorder>& t) {
+        UITEST_RECORDED(UITEST_OP)
+        t.Op("UnDispMoveButton", &Recorder::UnDispMoveButton);
+        t.Op("SetActiveItemSlot", &Recorder::SetActiveItemSlot);
+    }
+    UITEST_RECORDED(UITEST_METHOD)
+    // As the screen host does: hiding the move buttons locks input.
+    void UnDispMoveButton() {
+        game::ApplicationController::State().onMoveLock = true;
+        Note("UnDispMoveButton");
+    }
+    void SetActiveItemSlot(bool on) { Note(std::string("SetActiveItemSlot ") + (on ? "true" : "false")); }
+
+#undef UITEST_OP
+#undef UITEST_METHOD
+
+    std::vector<std::string>* sink = nullptr;
+
+private:
+    void Note(const std::string& what) { sink->push_back(object()->name() + "." + what); }
+};
+
+class UiWorldTest : public testsupport::GameTest {
+protected:
+    // Builds the world; nothing has started yet (the first Step runs start-up).
+    void Build(int width = 1080, int height = 2340, std::unique_ptr<engine::SettingsStore> store = nullptr) {
+        testsupport::WorldOptions o;
+        o.resources = ESCAPE_FIXTURES_DIR "/core/ui";
+        o.width = width;
+        o.height = height;
+        MakeWorld(o, std::move(store));
+        engine::World& w = world();
+        auto& clips = dynamic_cast<engine::HeadlessAudio&>(*w.services().audio).Clips();
+        clips.SetLength("GameMusic", 30.0);
+        clips.SetLength("Unlock", 0.3);
+
+        canvas = w.Instantiate("Ui");
+        Record(canvas->Find("TitleUIObj"));
+        engine::Object* panelWall = Tagged("PanelWall");
+        panelWallCanvas = w.CreateObject("PanelWallCanvas", panelWall);
+        Tagged("ItemController");
+        Tagged("GetItemController");
+        Tagged("AudioMixerController");
+
+        room = w.Instantiate("Room");
+        roomController = room->GetComponent<game::RoomController>();
+
+        engine::Object* cameraObj = w.CreateObject("MainCamera");
+        cameraObj->SetTag("MainCamera");
+        mainCamera = cameraObj->AddComponent<engine::Camera>();
+        mainCamera->SetFarClipPlane(20.0f);
+
+        engine::Object* game = w.CreateObject("GameController");
+        game->SetTag("GameController");
+        music = game->AddComponent<engine::AudioSource>();
+        music->SetClip("GameMusic");
+        music->SetLoop(true);
+        gameplay = game->AddComponent<game::GameplayController>();
+
+        engine::Object* ui = w.CreateObject("UIController");
+        ui->SetTag("UIController");
+        controller = ui->AddComponent<game::UIController>();
+        controller->m_MenuBoardPrefab = "Board/MenuBoard";
+        controller->m_HintBoardPrefab = "Board/HintBoard";
+        controller->m_AnswerBoardPrefab = "Board/AnswerBoard";
+        controller->m_ZoomItemCameraBoard = "Board/ZoomCamera";
+        controller->m_ZoomItemWineBottleBoard = "Board/ZoomWineBottle";
+        controller->m_DebugUIPrefab = "Board/DebugOverlay";
+
+        engine::Object* app = w.CreateObject("ApplicationController");
+        app->SetTag("ApplicationController");
+        app->AddComponent<game::ApplicationController>();
+    }
+
+    // A stand-in under a tag, recording what it is told.
+    engine::Object* Tagged(const char* tag) {
+        engine::Object* o = world().CreateObject(tag);
+        o->SetTag(tag);
+        Record(o);
+        return o;
+    }
+    void Record(engine::Object* o) { o->AddComponent<Recorder>()->sink = &calls; }
+
+    engine::Object* Ui(const char* path) const { return canvas->Find(path); }
+    engine::Object* Room(const char* path) const { return room->Find(path); }
+    bool Active(const char* uiPath) const { return Ui(uiPath)->activeSelf(); }
+    bool Called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
+    void Send(const char* op, const engine::Value& arg = {}) { world().SendToTag("UIController", op, arg); }
+
+    // Live (not destroyed) direct children of the room with the given name.
+    int CountInRoom(const std::string& name) const {
+        int n = 0;
+        for (engine::Object* c : room->Children()) n += (!c->IsDestroyed() && c->name() == name) ? 1 : 0;
+        return n;
+    }
+    std::vector<engine::SoundEvent> Plays(const std::string& clip) {
+        std::vector<engine::SoundEvent> out;
+        auto& audio = dynamic_cast<engine::HeadlessAudio&>(*world().services().audio);
+        for (const auto& e : audio.Events()) {
+            if (e.kind == engine::SoundEvent::Kind::Play && e.clip == clip) out.push_back(e);
+        }
+        return out;
+    }
+    void SetEvents(std::initializer_list<int> events) {
+        for (int e : events) state().eventInfo[static_cast<std::size_t>(e)] = true;
+    }
+
+    std::vector<std::string> calls;
+    engine::Object* canvas = nullptr;
+    engine::Object* panelWallCanvas = nullptr;
+    engine::Object* room = nullptr;
+    game::RoomController* roomController = nullptr;
+    engine::Camera* mainCamera = nullptr;
+    engine::AudioSource* music = nullptr;
+    game::GameplayController* gameplay = nullptr;
+    game::UIController* controller = nullptr;
+};
+
+}  // namespace uitest
