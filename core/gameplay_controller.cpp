@@ -18,9 +18,14 @@ void GameplayController::Describe(engine::TypeBuilder<GameplayController>& t) {
 void GameplayController::OnCreate() {
     if (!m_AudioSource) m_AudioSource = GetComponent<engine::AudioSource>();
     if (!m_AudioSource) world().log().Error("GameplayController: no music source");
+}
+
+engine::Object* GameplayController::ItemCameraGrp() {
+    // Found at first use: the room may come later in the scene than this controller.
     if (!m_ItemCameraGrp) {
         if (engine::Object* room = world().FindWithTag("RoomController")) m_ItemCameraGrp = room->Find("ItemCameraGrp");
     }
+    return m_ItemCameraGrp.get();
 }
 
 void GameplayController::GameStart() {
@@ -37,17 +42,17 @@ void GameplayController::GameStart() {
 }
 
 void GameplayController::InitItemCamera() {
-    if (!m_ItemCameraGrp) {
-        world().log().Error("GameplayController: the room has no \"ItemCameraGrp\"");
-    } else {
-        if (engine::Object* cameraObj = m_ItemCameraGrp->Find("ItemCamera")) {
+    if (engine::Object* group = ItemCameraGrp()) {
+        if (engine::Object* cameraObj = group->Find("ItemCamera")) {
             if (auto* camera = cameraObj->GetComponent<engine::Camera>()) {
                 camera->SetFieldOfView(ApplicationController::State().onAspect919 ? ITEM_CAMERA_FOV_919
                                                                                   : ITEM_CAMERA_FOV);
             }
         }
-        if (engine::Object* models = m_ItemCameraGrp->Find("itemObj")) models->SetChildrenActive(false);
-        m_ItemCameraGrp->SetActive(false);
+        if (engine::Object* models = group->Find("itemObj")) models->SetChildrenActive(false);
+        group->SetActive(false);
+    } else {
+        world().log().Error("GameplayController: the room has no \"ItemCameraGrp\"");
     }
     if (engine::Object* room = world().FindWithTag("RoomController")) {
         if (engine::Object* scope = room->Find("ScopeCameraGrp")) scope->SetActive(false);

@@ -23,7 +23,7 @@ public:
     void PlayMusic();
 
     // The music source (on this object unless the scene names another) and the room's
-    // close-up camera group, found under the room when the scene leaves it empty.
+    // close-up camera group, found under the room at first use when the scene leaves it empty.
     engine::Ref<engine::AudioSource> m_AudioSource;
     engine::Ref<engine::Object> m_ItemCameraGrp;
 
@@ -32,6 +32,7 @@ protected:
 
 private:
     void InitItemCamera();
+    engine::Object* ItemCameraGrp();
 };
 
 }  // namespace game

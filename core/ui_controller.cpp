@@ -90,10 +90,19 @@ void UIController::OnCreate() {
     m_TitleMenuButtonObj = find("TitleUIObj/TitleUIDynamicCanvas/TitleMenuButtonObj");
     m_PanelCanvas = find("PanelCanvas");
     m_ItemCanvas = find("ItemCanvas");
+}
 
-    engine::Object* panelWall = world().FindWithTag("PanelWall");
-    if (!panelWall) world().log().Error("UIController: no object tagged \"PanelWall\"");
-    m_PanelWallCanvas = FindUnder(panelWall, "PanelWall", "PanelWallCanvas");
+engine::Object* UIController::PanelWallCanvas() {
+    // Found at first use: the screen host may come later in the scene than this controller.
+    if (!m_PanelWallCanvas) {
+        engine::Object* panelWall = world().FindWithTag("PanelWall");
+        if (!panelWall) {
+            world().log().Error("UIController: no object tagged \"PanelWall\"");
+            return nullptr;
+        }
+        m_PanelWallCanvas = FindUnder(panelWall, "PanelWall", "PanelWallCanvas");
+    }
+    return m_PanelWallCanvas.get();
 }
 
 engine::Object* UIController::FindUnder(engine::Object* root, const char* rootName, const char* path) {
@@ -237,8 +246,9 @@ void UIController::UnDispMenuButtonForZoomBoard() {
 }
 
 void UIController::SetScreenUnitsActive(bool active) {
-    if (!m_PanelWallCanvas) return;
-    for (engine::Object* screen : m_PanelWallCanvas->Children()) {
+    engine::Object* screens = PanelWallCanvas();
+    if (!screens) return;
+    for (engine::Object* screen : screens->Children()) {
         for (engine::Object* child : screen->Children()) {
             if (child->tag() == "UnitShikake") child->SetActive(active);
         }

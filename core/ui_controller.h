@@ -82,6 +82,8 @@ private:
     // Every puzzle unit placed directly on the current screen.
     void SetScreenUnitsActive(bool active);
     engine::Object* FindUnder(engine::Object* root, const char* rootName, const char* path);
+    // The current screen's parent under the screen host.
+    engine::Object* PanelWallCanvas();
 
     engine::Ref<engine::Object> m_CanvasUI;
     engine::Ref<engine::Object> m_TitleUIObj;

@@ -398,3 +398,53 @@ TEST_F(UIControllerTest, DeveloperOverlayPlacementByScreenShape) {
 }
 
 }  // namespace
+
+// The game's own scene: the layers, the room and the game controller as the scene
+// files wire them, whatever order the controllers come in.
+class ManagerSceneTest : public testsupport::GameTest {};
+
+TEST_F(ManagerSceneTest, NewGameFromTheTitleAndBackAgain) {
+    MakeWorld();
+    ASSERT_TRUE(world().BuildScene("ManagerScene"));
+    Step();
+    engine::Object* canvas = world().FindWithTag("CanvasUI");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->Find("TitleUIObj")->activeSelf());
+    EXPECT_FALSE(canvas->Find("GameUIObj")->activeSelf());
+
+    game::StartNewGameFromDriver(world());
+    Step();
+    EXPECT_FALSE(canvas->Find("TitleUIObj")->activeSelf());
+    EXPECT_TRUE(canvas->Find("GameUIObj")->activeSelf());
+    EXPECT_EQ(world().services().store->GetInt(Key::SaveGameOn), Const::SaveGame::DATA_ARI);
+    auto* music = world().FindWithTag("GameController")->GetComponent<engine::AudioSource>();
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(music->clip(), "GameMusic");
+    auto* room = world().FindWithTag("RoomController")->GetComponent<game::RoomController>();
+    EXPECT_TRUE(room->m_EffSnowWindowObj);
+    EXPECT_FALSE(room->m_EffSnowGrpObj);
+    EXPECT_TRUE(room->m_TenmonBedBoardDial1Obj);
+    EXPECT_TRUE(room->m_TenmonBedBoardDial2Obj);
+
+    world().SendToTag("UIController", "DispLockImage", true);
+    engine::Object* lock = canvas->Find("GameUIObj/GameUICanvas/MenuObj/LockImageObj");
+    EXPECT_TRUE(lock->activeSelf());
+    EXPECT_EQ(lock->Find("Image")->GetComponent<engine::Image>()->sprite(), "LockIcon");
+
+    // The screen host comes after the controller in the scene and is still found.
+    engine::Object* screens = world().FindWithTag("PanelWall")->Find("PanelWallCanvas");
+    engine::Object* screen = world().CreateObject("Screen100", screens);
+    engine::Object* unit = world().CreateObject("Unit", screen);
+    unit->SetTag("UnitShikake");
+    world().SendToTag("UIController", "UnDispMenuButtonForZoomBoard");
+    EXPECT_FALSE(unit->activeSelf());
+
+    world().SendToTag("UIController", "DispTitle");
+    EXPECT_TRUE(canvas->Find("TitleUIObj")->activeSelf());
+    EXPECT_FALSE(canvas->Find("GameUIObj")->activeSelf());
+    EXPECT_FALSE(music->IsPlaying());
+
+    for (const char* own : {"UIController:", "GameplayController:", "GameUIObj:", "LockImageObj:"}) {
+        EXPECT_FALSE(world().log().Contains(own)) << own;
+    }
+}
