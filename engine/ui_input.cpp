@@ -1,0 +1,372 @@
+#include "engine/ui_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/object.h"
+#include "engine/services.h"
+#include "engine/world.h"
+
+namespace engine::ui {
+
+namespace {
+
+struct Layer {
+    int order = 0;
+    std::vector<DrawItem> items;
+};
+
+class Collector {
+public:
+    explicit Collector(World& world) : screen_(world.services().screen) {}
+
+    void Outside(Object* o) {
+        if (!o->activeInHierarchy()) return;
+        if (Canvas* c = o->GetComponent<Canvas>()) {
+            // The first canvas on the way down is a root canvas.
+            if (!c->enabled()) return;
+            const LayoutNode n = CanvasNode(*c, screen_);
+            const UiRect full{0.0f, 0.0f, static_cast<float>(screen_.width), static_cast<float>(screen_.height)};
+            Inside(o, n, n, full, 1.0f, true, NewLayer(c->sortingOrder()));
+            return;
+        }
+        for (Object* child : o->Children()) Outside(child);
+    }
+
+    std::vector<DrawItem> Take() {
+        std::stable_sort(layers_.begin(), layers_.end(),
+                         [](const Layer& a, const Layer& b) { return a.order < b.order; });
+        std::vector<DrawItem> out;
+        for (Layer& l : layers_) {
+            for (DrawItem& item : l.items) out.push_back(item);
+        }
+        return out;
+    }
+
+private:
+    std::size_t NewLayer(int order) {
+        layers_.push_back({order, {}});
+        return layers_.size() - 1;
+    }
+
+    void Inside(Object* o, const LayoutNode& node, const LayoutNode& canvasNode, UiRect clip, float alpha, bool blocks,
+                std::size_t layer) {
+        for (const CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
+            blocks = blocks && g->blocksRaycasts();
+        }
+        const UiRect rect = ToScreen(node, screen_);
+        for (Graphic* g : o->GetComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            DrawItem item;
+            item.graphic = g;
+            item.rect = rect;
+            item.clip = clip;
+            item.alpha = alpha;
+            item.pixelScale = std::fabs(node.scale.y);
+            item.takesTaps = g->raycastTarget() && blocks;
+            item.sortingOrder = layers_[layer].order;
+            layers_[layer].items.push_back(item);
+        }
+        UiRect childClip = clip;
+        if (const ScrollView* sv = o->GetComponent<ScrollView>(); sv && sv->enabled()) {
+            if (auto vn = LayoutOf(*sv->viewportObject())) childClip = childClip.Intersect(ToScreen(*vn, screen_));
+        }
+        if (const RectMask* m = o->GetComponent<RectMask>(); m && m->enabled()) childClip = childClip.Intersect(rect);
+        for (Object* child : o->Children()) {
+            if (!child->activeInHierarchy()) continue;
+            const Canvas* nested = child->GetComponent<Canvas>();
+            if (nested && !nested->enabled()) continue;
+            const LayoutNode cn = ChildNode(*child, node, canvasNode);
+            const std::size_t childLayer =
+                nested && nested->overrideSorting() ? NewLayer(nested->sortingOrder()) : layer;
+            Inside(child, cn, canvasNode, childClip, alpha, blocks, childLayer);
+        }
+    }
+
+    const ScreenSize& screen_;
+    std::vector<Layer> layers_;
+};
+
+enum class Phase { Down, Up, Click };
+
+template <class H>
+H* HandlerOf(Component* c) {
+    if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) return nullptr;
+    return dynamic_cast<H*>(c);
+}
+
+bool IsHandlerFor(Phase phase, Component* c) {
+    switch (phase) {
+        case Phase::Down: return HandlerOf<PointerDownHandler>(c) != nullptr;
+        case Phase::Up: return HandlerOf<PointerUpHandler>(c) != nullptr;
+        case Phase::Click: return HandlerOf<PointerClickHandler>(c) != nullptr;
+    }
+    return false;
+}
+
+bool Call(Phase phase, Component* c, const PointerEvent& e) {
+    switch (phase) {
+        case Phase::Down:
+            if (auto* h = HandlerOf<PointerDownHandler>(c)) return h->OnPointerDown(e);
+            return false;
+        case Phase::Up:
+            if (auto* h = HandlerOf<PointerUpHandler>(c)) return h->OnPointerUp(e);
+            return false;
+        case Phase::Click:
+            if (auto* h = HandlerOf<PointerClickHandler>(c)) return h->OnPointerClick(e);
+            return false;
+    }
+    return false;
+}
+
+// The first object from `start` up with a handler for the phase.
+Object* HandlerObject(Phase phase, Object* start) {
+    for (Object* o = start; o; o = o->parent()) {
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            if (IsHandlerFor(phase, o->GetComponentAt(i))) return o;
+        }
+    }
+    return nullptr;
+}
+
+TapResult Deliver(Phase phase, Object* start, const PointerEvent& e) {
+    TapResult r;
+    r.hit = e.hit;
+    if (!start || !start->activeInHierarchy()) {
+        r.reason = "the object is gone or inactive";
+        return r;
+    }
+    Object* target = HandlerObject(phase, start);
+    if (!target) {
+        r.reason = "no handler";
+        return r;
+    }
+    r.handler = target;
+    // Handlers may destroy or add things; hold them weakly.
+    std::vector<Ref<Component>> handlers;
+    for (std::size_t i = 0; i < target->ComponentCount(); ++i) {
+        Component* c = target->GetComponentAt(i);
+        if (IsHandlerFor(phase, c)) handlers.emplace_back(c);
+    }
+    for (auto& ref : handlers) {
+        if (Component* c = ref.get(); c && Call(phase, c, e)) r.delivered = true;
+    }
+    if (!r.delivered) r.reason = "the handler refused it (not interactable)";
+    return r;
+}
+
+// Down, up and click in a row, each only while the object is still there.
+TapResult FullTap(Object* start, const PointerEvent& e) {
+    Ref<Object> keep(start);
+    TapResult down = Deliver(Phase::Down, start, e);
+    TapResult up;
+    TapResult click;
+    if (Object* o = keep.get(); o && o->activeInHierarchy()) up = Deliver(Phase::Up, o, e);
+    if (Object* o = keep.get(); o && o->activeInHierarchy()) click = Deliver(Phase::Click, o, e);
+    TapResult r;
+    r.hit = e.hit;
+    r.delivered = down.delivered || up.delivered || click.delivered;
+    for (const TapResult* t : {&click, &down, &up}) {
+        if (t->handler && (t->delivered || !r.delivered)) {
+            r.handler = t->handler;
+            break;
+        }
+    }
+    if (!r.delivered) r.reason = click.reason.empty() ? down.reason : click.reason;
+    return r;
+}
+
+// The drawn graphic that lets a tap by path reach `o`, or nullptr.
+const DrawItem* PathItem(const Object& o, const std::vector<DrawItem>& items) {
+    for (const DrawItem& item : items) {
+        if (item.takesTaps && item.graphic->object() == &o) return &item;
+    }
+    if (const Button* b = o.GetComponent<Button>(); b && b->enabled()) {
+        if (const Graphic* target = b->targetGraphic()) {
+            for (const DrawItem& item : items) {
+                if (item.takesTaps && item.graphic == target) return &item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+glm::vec2 AimPoint(const DrawItem& item) {
+    const UiRect visible = item.rect.Intersect(item.clip);
+    return visible.Empty() ? item.rect.Center() : visible.Center();
+}
+
+TapResult ByPath(World& world, std::string_view path, Phase* only) {
+    TapResult r;
+    Object* o = world.Find(path);
+    if (!o) {
+        r.reason = "no object at that path";
+        return r;
+    }
+    r.hit = o;
+    if (!o->activeInHierarchy()) {
+        r.reason = "inactive";
+        return r;
+    }
+    const std::vector<DrawItem> items = DrawList(world);
+    const DrawItem* item = PathItem(*o, items);
+    if (!item) {
+        r.reason = "takes no taps (no drawn graphic with hit test on)";
+        return r;
+    }
+    PointerEvent e{AimPoint(*item), o};
+    return only ? Deliver(*only, o, e) : FullTap(o, e);
+}
+
+TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
+    Object* hit = HitAt(world, position);
+    if (!hit) {
+        TapResult r;
+        r.reason = "nothing takes taps there";
+        return r;
+    }
+    PointerEvent e{position, hit};
+    return only ? Deliver(*only, hit, e) : FullTap(hit, e);
+}
+
+bool WillingHandler(const Object& o) {
+    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.GetComponentAt(i);
+        if (auto* h = HandlerOf<PointerClickHandler>(c); h && h->AcceptsPointer()) return true;
+        if (auto* h = HandlerOf<PointerDownHandler>(c); h && h->AcceptsPointer()) return true;
+        if (auto* h = HandlerOf<PointerUpHandler>(c); h && h->AcceptsPointer()) return true;
+    }
+    return false;
+}
+
+bool AnyHandler(const Object& o) {
+    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.GetComponentAt(i);
+        if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<DrawItem> DrawList(World& world) {
+    Collector collector(world);
+    for (Object* root : world.Roots()) collector.Outside(root);
+    return collector.Take();
+}
+
+Object* HitAt(World& world, glm::vec2 position) {
+    const std::vector<DrawItem> items = DrawList(world);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->takesTaps && it->clip.Contains(position) && it->rect.Contains(position)) return it->graphic->object();
+    }
+    return nullptr;
+}
+
+TapResult TapAt(World& world, glm::vec2 position) { return ByPosition(world, position, nullptr); }
+TapResult DownAt(World& world, glm::vec2 position) {
+    Phase p = Phase::Down;
+    return ByPosition(world, position, &p);
+}
+TapResult UpAt(World& world, glm::vec2 position) {
+    Phase p = Phase::Up;
+    return ByPosition(world, position, &p);
+}
+TapResult TapPath(World& world, std::string_view path) { return ByPath(world, path, nullptr); }
+TapResult DownPath(World& world, std::string_view path) {
+    Phase p = Phase::Down;
+    return ByPath(world, path, &p);
+}
+TapResult UpPath(World& world, std::string_view path) {
+    Phase p = Phase::Up;
+    return ByPath(world, path, &p);
+}
+
+TapResult TapObject(Object& object) {
+    TapResult r;
+    r.hit = &object;
+    if (!object.activeInHierarchy()) {
+        r.reason = "inactive";
+        return r;
+    }
+    const std::vector<DrawItem> items = DrawList(object.world());
+    const DrawItem* item = PathItem(object, items);
+    if (!item) {
+        r.reason = "takes no taps (no drawn graphic with hit test on)";
+        return r;
+    }
+    return FullTap(&object, PointerEvent{AimPoint(*item), &object});
+}
+
+std::vector<Object*> TappableObjects(World& world) {
+    const std::vector<DrawItem> items = DrawList(world);
+    std::vector<Object*> out;
+    auto add = [&](Object* o) {
+        if (std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+    };
+    for (const DrawItem& item : items) {
+        if (!item.takesTaps) continue;
+        Object* g = item.graphic->object();
+        Object* handler = nullptr;
+        for (Object* o = g; o; o = o->parent()) {
+            if (AnyHandler(*o)) {
+                handler = o;
+                break;
+            }
+        }
+        if (!handler || !WillingHandler(*handler)) continue;
+        // Name the handler's own object when a tap by path reaches it, else the graphic
+        // whose tap bubbles up to it.
+        add(PathItem(*handler, items) ? handler : g);
+    }
+    return out;
+}
+
+bool ScrollAt(World& world, glm::vec2 position, glm::vec2 delta) {
+    for (Object* o = HitAt(world, position); o; o = o->parent()) {
+        if (ScrollView* sv = o->GetComponent<ScrollView>(); sv && sv->IsActiveAndEnabled()) {
+            sv->ScrollBy(delta);
+            return true;
+        }
+    }
+    return false;
+}
+
+TapResult Pointer::Press(World& world, glm::vec2 position) {
+    pressed_ = true;
+    Object* hit = HitAt(world, position);
+    pressHit_ = hit;
+    if (!hit) {
+        TapResult r;
+        r.reason = "nothing takes taps there";
+        return r;
+    }
+    return Deliver(Phase::Down, hit, PointerEvent{position, hit});
+}
+
+TapResult Pointer::Release(World& world, glm::vec2 position) {
+    pressed_ = false;
+    Object* pressed = pressHit_.get();
+    pressHit_.reset();
+    if (!pressed || !pressed->activeInHierarchy()) {
+        TapResult r;
+        r.reason = "nothing was pressed, or it is gone";
+        return r;
+    }
+    Ref<Object> keep(pressed);
+    const PointerEvent e{position, pressed};
+    TapResult up = Deliver(Phase::Up, pressed, e);
+    Object* still = keep.get();
+    if (!still || !still->activeInHierarchy()) return up;
+    Object* clickTarget = HandlerObject(Phase::Click, still);
+    Object* now = HitAt(world, position);
+    if (!clickTarget || !now || HandlerObject(Phase::Click, now) != clickTarget) return up;
+    TapResult click = Deliver(Phase::Click, still, e);
+    if (click.delivered || !up.delivered) return click;
+    return up;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,89 @@
+#pragma once
+// What the UI shows and who gets a tap.
+//
+// The draw list holds every graphic that is drawn now, in draw order: canvases by sort
+// order (ties in hierarchy order), inside one canvas in hierarchy order (a parent
+// before its children, later siblings on top). A graphic is drawn when its component
+// is enabled, its object is active in the hierarchy and it sits under an enabled
+// canvas. Single touch, positions in screen pixels with the origin at the top-left.
+//
+// By position (TapAt, DownAt, UpAt): the top-most drawn graphic that takes taps and
+// whose rect (clipped by scroll views and rect masks) holds the point; then up the
+// hierarchy to the first handler (see ui_widgets.h). A tap is down, up and click in a
+// row.
+//
+// By path (TapPath, DownPath, UpPath; paths as World::Find takes them, "Root/A/B"):
+// the object must be active in the hierarchy and take taps itself: a drawn graphic on
+// it that takes taps, or a Button on it whose target graphic is such a graphic. Where
+// it lies on the screen, and what covers it, does not matter.
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ref.h"
+#include "engine/ui_layout.h"
+#include "engine/ui_widgets.h"
+
+namespace engine {
+class World;
+class Object;
+}  // namespace engine
+
+namespace engine::ui {
+
+struct DrawItem {
+    Graphic* graphic = nullptr;
+    UiRect rect;        // screen pixels
+    UiRect clip;        // what scroll views and masks above leave visible
+    float alpha = 1.0f;        // canvas groups above, multiplied
+    float pixelScale = 1.0f;   // screen pixels per unit of the graphic's own rect (font sizes)
+    bool takesTaps = false;    // raycast target and no canvas group above blocks
+    int sortingOrder = 0;
+};
+
+std::vector<DrawItem> DrawList(World& world);
+
+struct TapResult {
+    bool delivered = false;
+    Object* hit = nullptr;      // where the tap landed (by path: the tapped object)
+    Object* handler = nullptr;  // the object whose handler got it (or refused it)
+    std::string reason;         // why not delivered
+    explicit operator bool() const { return delivered; }
+};
+
+// The object of the top-most graphic taking taps at the point, or nullptr.
+Object* HitAt(World& world, glm::vec2 position);
+
+TapResult TapAt(World& world, glm::vec2 position);
+TapResult DownAt(World& world, glm::vec2 position);
+TapResult UpAt(World& world, glm::vec2 position);
+TapResult TapPath(World& world, std::string_view path);
+TapResult DownPath(World& world, std::string_view path);
+TapResult UpPath(World& world, std::string_view path);
+// The same, for an object already in hand.
+TapResult TapObject(Object& object);
+
+// Every object a tap by path would reach a willing handler through (interactable
+// buttons, sliders, pointer handlers and game handlers), in draw order.
+std::vector<Object*> TappableObjects(World& world);
+
+// A scroll (mouse wheel, drag) at a point goes to the first scroll view above what is
+// hit there. delta in canvas units, y down.
+bool ScrollAt(World& world, glm::vec2 position, glm::vec2 delta);
+
+// A pointer that is pressed and released at different times, as a mouse or a finger:
+// the release goes to what took the press, and the click follows only when the
+// release lands on the same clickable object.
+class Pointer {
+public:
+    TapResult Press(World& world, glm::vec2 position);
+    TapResult Release(World& world, glm::vec2 position);
+    bool pressed() const { return pressed_; }
+
+private:
+    bool pressed_ = false;
+    Ref<Object> pressHit_;
+};
+
+}  // namespace engine::ui
