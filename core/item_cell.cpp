@@ -51,7 +51,9 @@ void ItemCell::FindParts() {
     engine::Object* self = object();
     if (engine::Object* o = self->Find("ItemImage")) m_ItemImage = o->GetComponent<engine::Image>();
     m_FrameImageObj = self->Find("FrameImage");
-    if (engine::Object* o = self->Find("FrameImage/FrameWakuImage")) m_FrameWakuImage = o->GetComponent<engine::Image>();
+    if (engine::Object* o = self->Find("FrameImage/FrameWakuImage")) {
+        m_FrameWakuImage = o->GetComponent<engine::Image>();
+    }
     if (!m_ItemImage || !m_FrameImageObj || !m_FrameWakuImage) {
         world().log().Error("ItemCell: the cell lacks \"ItemImage\", \"FrameImage\" or \"FrameImage/FrameWakuImage\"");
     }
@@ -93,9 +95,12 @@ void ItemCell::UnDispFrameImage() {
 }
 
 void ItemCell::UnDispFrameImageFromZoomBoard() {
-    if (CheckItemNo(world(), m_ItemNo, "ItemCell") && S().itemInfo[static_cast<std::size_t>(m_ItemNo)] == Item::SELECT_ITEM) {
-        S().itemInfo[static_cast<std::size_t>(m_ItemNo)] = Item::GET_ITEM;
-        ApplicationController::SaveItemInfoProc();
+    if (CheckItemNo(world(), m_ItemNo, "ItemCell")) {
+        int& state = S().itemInfo[static_cast<std::size_t>(m_ItemNo)];
+        if (state == Item::SELECT_ITEM) {
+            state = Item::GET_ITEM;
+            ApplicationController::SaveItemInfoProc();
+        }
     }
     UnDispFrameImage();
 }
