@@ -274,12 +274,9 @@ bool FieldCodec<AnimatorState>::Load(AnimatorState& f, const nlohmann::json& j, 
         !ReadString(j, "next", f.next, err)) {
         return false;
     }
-    if (j.contains("events") && !FieldCodec<std::vector<AnimatorEvent>>::Load(f.events, j["events"], ctx, err)) {
-        return false;
-    }
-    std::stable_sort(f.events.begin(), f.events.end(),
-                     [](const AnimatorEvent& a, const AnimatorEvent& b) { return a.time < b.time; });
-    return true;
+    // The events stay in file order: references inside them resolve after the build
+    // into where they were loaded, so they must not move. They fire in time order.
+    return !j.contains("events") || FieldCodec<std::vector<AnimatorEvent>>::Load(f.events, j["events"], ctx, err);
 }
 
 bool FieldCodec<AnimatorTransition>::Load(AnimatorTransition& f, const nlohmann::json& j, BuildContext&,
@@ -396,8 +393,13 @@ bool Animator::FireEvents(float from, float to, bool inclusiveStart) {
     if (!s) return true;
     const std::uint64_t generation = generation_;
     Ref<Component> self(this);
-    // Index, not iterator: an event may reach this animator's settings.
-    for (std::size_t i = 0; i < s->events.size(); ++i) {
+    std::vector<std::size_t> order(s->events.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [s](std::size_t a, std::size_t b) { return s->events[a].time < s->events[b].time; });
+    for (std::size_t i : order) {
+        // A copy: an event may reach this animator's settings.
+        if (i >= s->events.size()) return false;
         const AnimatorEvent e = s->events[i];
         const bool after = inclusiveStart ? e.time >= from : e.time > from;
         if (!after || e.time > to) continue;

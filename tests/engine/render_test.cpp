@@ -231,8 +231,12 @@ TEST_F(AnimatorScene, TriggersMoveThroughTimedStatesAndFireEachEventOnce) {
     EXPECT_EQ(recorder->Count("half"), 0);
     Frames(2);  // past 0.25 s
     EXPECT_EQ(recorder->Count("half"), 1);
-    Frames(20);  // past the end: the last event, then on to the next state
+    Frames(20);  // past the end: the last events, then on to the next state
     EXPECT_EQ(recorder->sum, 1);
+    // Events are written out of time order; the one aimed elsewhere still reaches its
+    // own target.
+    EXPECT_EQ(world.Find("Bell")->GetComponent<StandInRecorder>()->notes, std::vector<std::string>{"ring"});
+    EXPECT_FALSE(world.log().Contains("target is gone"));
     EXPECT_EQ(animator->currentState(), "Open");
     Frames(30);
     EXPECT_EQ(recorder->Count("half"), 1);
