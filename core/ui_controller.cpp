@@ -161,8 +161,14 @@ void UIController::SetLayers(bool title, bool game, bool clear) {
 
 void UIController::DispMenuButton() {
     SetActive(m_GameUICanvas, true);
-    SetActive(m_MenuObj, true);
+    ShowMenuObj();
     SetActive(m_GameScreenShotCanvas, true);
+}
+
+void UIController::ShowMenuObj() {
+    SetActive(m_MenuObj, true);
+    for (const auto& child : m_HiddenForCinema) SetActive(child, true);
+    m_HiddenForCinema.clear();
 }
 
 void UIController::UnDispMenuButton() {
@@ -191,8 +197,16 @@ void UIController::EndCinema() {
     ApplicationController::State().onMoveLock = false;
 }
 
+// The lighter cinema keeps the lock icon in view. The icon sits inside the menu
+// object, so the menu object's other children are hidden in its place.
 void UIController::StartCinemaDispLockImage() {
-    SetActive(m_MenuObj, false);
+    if (m_MenuObj) {
+        for (engine::Object* child : m_MenuObj->Children()) {
+            if (child == m_LockImageObj.get() || !child->activeSelf()) continue;
+            child->SetActive(false);
+            m_HiddenForCinema.emplace_back(child);
+        }
+    }
     SetActive(m_GameScreenShotCanvas, false);
     SendToTag("PanelWall", "UnDispMoveButton");
     SendToTag("ItemController", "SetActiveItemSlot", false);
@@ -200,7 +214,7 @@ void UIController::StartCinemaDispLockImage() {
 }
 
 void UIController::EndCinemaDispLockImage() {
-    SetActive(m_MenuObj, true);
+    ShowMenuObj();
     SetActive(m_GameScreenShotCanvas, true);
     SendToTag("PanelWall", "DispMoveButton");
     SendToTag("ItemController", "SetActiveItemSlot", true);

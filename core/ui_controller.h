@@ -4,6 +4,7 @@
 // the menu, move-button and photo groups, opens the boards and the item close-up,
 // and creates the developer overlay.
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "engine/component.h"
@@ -79,6 +80,8 @@ private:
     engine::Object* CreateUnder(engine::Object* layer, const std::string& prefab);
     engine::Object* OpenBoard(const std::string& prefab);
     void SendToLockImage(const char* op);
+    // The menu object with whatever the lighter cinema hid inside it.
+    void ShowMenuObj();
     // Every puzzle unit placed directly on the current screen.
     void SetScreenUnitsActive(bool active);
     engine::Object* FindUnder(engine::Object* root, const char* rootName, const char* path);
@@ -102,6 +105,7 @@ private:
     engine::Ref<engine::Object> m_PanelCanvas;
     engine::Ref<engine::Object> m_ItemCanvas;
     engine::Ref<engine::Object> m_PanelWallCanvas;
+    std::vector<engine::Ref<engine::Object>> m_HiddenForCinema;
 };
 
 // Game commands of the headless driver until the title's own buttons exist: a new

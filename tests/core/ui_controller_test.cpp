@@ -197,21 +197,36 @@ TEST_F(UIControllerTest, MenuAfterCinemaLeavesInputLocked) {
     EXPECT_FALSE(Active("GameUIObj/GameUICinemaCanvas"));
 }
 
-TEST_F(UIControllerTest, CinemaWithLockImageKeepsTheMenuButtonGroup) {
+TEST_F(UIControllerTest, LighterCinemaKeepsTheLockIconInView) {
     Start();
     Send("StartNewGame");
+    Send("UnDispHintButton");  // this screen has no hint
+    Send("DispLockImage", true);
+    engine::Object* lock = Ui("GameUIObj/GameUICanvas/MenuObj/LockImageObj");
+
     Send("StartCinemaDispLockImage");
     EXPECT_TRUE(state().onMoveLock);
-    EXPECT_TRUE(Active("GameUIObj/GameUICanvas"));
-    EXPECT_FALSE(Active("GameUIObj/GameUICanvas/MenuObj"));
+    EXPECT_TRUE(lock->activeInHierarchy());
+    EXPECT_FALSE(Active("GameUIObj/GameUICanvas/MenuObj/MenuButton"));
     EXPECT_FALSE(Active("GameUIObj/GameScreenShotCanvas"));
     EXPECT_TRUE(Active("GameUIObj/GameUICinemaCanvas"));
+    // An unlock during the cinema reaches the icon.
+    Send("UnlockLockImageNoSound");
+    EXPECT_EQ(lock->Find("Image")->GetComponent<engine::Image>()->sprite(), "Unlocked");
+
     Send("EndCinemaDispLockImage");
     EXPECT_FALSE(state().onMoveLock);
-    EXPECT_TRUE(Active("GameUIObj/GameUICanvas/MenuObj"));
+    EXPECT_TRUE(Active("GameUIObj/GameUICanvas/MenuObj/MenuButton"));
+    EXPECT_FALSE(Active("GameUIObj/GameUICanvas/MenuObj/HintButton"));
     EXPECT_TRUE(Active("GameUIObj/GameScreenShotCanvas"));
     EXPECT_FALSE(Active("GameUIObj/GameUICinemaCanvas"));
     EXPECT_EQ(calls.back(), "ItemController.SetActiveItemSlot true");
+
+    // A game start after an unfinished lighter cinema shows the menu button again.
+    Send("StartCinemaDispLockImage");
+    Send("DispTitle");
+    Send("StartLoadGame");
+    EXPECT_TRUE(Active("GameUIObj/GameUICanvas/MenuObj/MenuButton"));
 }
 
 TEST_F(UIControllerTest, LockIconPicturesAndUnlockSound) {
