@@ -704,6 +704,13 @@ struct World::Builder {
         Builder sub{world, inner, nested};
         auto obj = sub.Build(*file.json, depth + 1);
         if (obj) inner.roots.push_back(obj.get());
+        // The template's references name its own objects, which all exist now. Resolve them
+        // before the entry's overrides apply: an override may load a reference setting
+        // again (a reloaded vector frees what these would write into) and must win.
+        if (obj) {
+            for (auto& d : inner.deferred) d();
+        }
+        inner.deferred.clear();
         return obj;
     }
 

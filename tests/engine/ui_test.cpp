@@ -483,6 +483,26 @@ TEST(UiBindings, BrokenBindingsAreErrorLinesAndTheSceneStillBuilds) {
     EXPECT_EQ(w.Find("UI/Fine")->GetComponent<engine::Button>()->m_OnClick.size(), 1u);
 }
 
+// A scene entry built from a template may set the template's reference settings again;
+// its values must win, and the template's own must still resolve where not replaced.
+TEST(UiBindings, SceneOverridesOfATemplatesBindingsWin) {
+    World w(FixtureConfig());
+    ASSERT_TRUE(w.BuildScene("NestScene"));
+    EXPECT_FALSE(w.log().Contains("ERROR"));
+
+    auto* plain = w.Find("UI/Plain")->GetComponent<engine::Button>();
+    EXPECT_EQ(plain->targetGraphic(), w.Find("UI/Plain/Face")->GetComponent<engine::Image>());
+    auto* overridden = w.Find("UI/Overridden")->GetComponent<engine::Button>();
+    EXPECT_EQ(overridden->targetGraphic(), w.Find("UI/Other")->GetComponent<engine::Image>());
+    ASSERT_EQ(overridden->m_OnClick.size(), 3u);
+
+    EXPECT_TRUE(overridden->Click());
+    EXPECT_FALSE(w.Find("UI/Other")->activeSelf());
+    EXPECT_TRUE(w.Find("UI/Overridden/Face")->activeSelf());
+    EXPECT_TRUE(plain->Click());
+    EXPECT_FALSE(w.Find("UI/Plain/Face")->activeSelf());
+}
+
 TEST(UiText, TermsResolveThroughTheResolverWhenRead) {
     World w(FixtureConfig());
     auto* text = w.CreateObject("T")->AddComponent<engine::Text>();
