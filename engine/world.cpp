@@ -357,17 +357,21 @@ void World::ComponentEnabledChanged(Component* c) {
     }
 }
 
-void World::ActivateSubtree(Object* root) {
+void World::ActivateSubtree(Object* root) { ActivateSubtrees({root}); }
+
+void World::ActivateSubtrees(const std::vector<Object*>& roots) {
     structureDirty_ = true;
     std::vector<Component*> comps;
-    std::vector<Object*> stack{root};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (o->IsDestroyed() || !o->activeSelf_) continue;
-        o->activeInHierarchy_ = true;
-        for (auto& c : o->components_) comps.push_back(c.get());
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    for (Object* root : roots) {
+        std::vector<Object*> stack{root};
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            if (o->IsDestroyed() || !o->activeSelf_) continue;
+            o->activeInHierarchy_ = true;
+            for (auto& c : o->components_) comps.push_back(c.get());
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
     }
     std::stable_sort(comps.begin(), comps.end(),
                      [](const Component* a, const Component* b) { return a->type_->order < b->type_->order; });
@@ -888,9 +892,11 @@ bool World::BuildScene(std::string_view name) {
     }
     structureDirty_ = true;
     // One activation pass over the whole scene, so execution order holds across roots.
+    std::vector<Object*> active;
     for (Object* r : built) {
-        if (r->activeSelf()) ActivateSubtree(r);
+        if (r->activeSelf()) active.push_back(r);
     }
+    ActivateSubtrees(active);
     return true;
 }
 

@@ -102,6 +102,9 @@ public:
     void OnStructureChanged() { structureDirty_ = true; }
     void TagChanged(Object* o, const std::string& oldTag, const std::string& newTag);
     void ActivateSubtree(Object* root);    // root just became active in the hierarchy
+    // Several roots in one pass, so execution order holds across them and every object
+    // of the build is findable by the first creation step.
+    void ActivateSubtrees(const std::vector<Object*>& roots);
     void DeactivateSubtree(Object* root);  // root just stopped being active
     void ComponentAttached(Component* c);
     void ComponentEnabledChanged(Component* c);

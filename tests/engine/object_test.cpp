@@ -300,6 +300,27 @@ TEST_F(WorldTest, BrokenTemplatesAreErrorsNotCrashes) {
     EXPECT_TRUE(world.log().Contains("\"Missing\" names no object"));
 }
 
+// A creation step finds every object of its scene, also roots listed after its own.
+class TagSeeker : public engine::Component {
+    ESC_COMPONENT_TYPE(TagSeeker)
+public:
+    bool found = false;
+
+protected:
+    void OnCreate() override { found = world().FindWithTag("LaterRoot") != nullptr; }
+};
+ESC_REGISTER_COMPONENT(TagSeeker)
+
+TEST_F(WorldTest, SceneCreationStepsSeeTheWholeScene) {
+    WriteFile("Scenes/Two.json", R"({"objects": [
+        {"name": "First", "components": [{"type": "TagSeeker"}, {"type": "Probe"}]},
+        {"name": "Second", "tag": "LaterRoot", "components": [{"type": "Early"}]}]})");
+    ASSERT_TRUE(world.BuildScene("Two"));
+    EXPECT_TRUE(world.Find("First")->GetComponent<TagSeeker>()->found);
+    // Execution order across roots: the early type of the second root comes first.
+    EXPECT_EQ(trace.front(), "Second.early.create");
+}
+
 TEST_F(WorldTest, SceneLoadReportsProgressAndKeepsPersistentObjects) {
     WriteFile("Scenes/Next.json", R"({"objects": [{"name": "N1", "components": [{"type": "Probe"}]}]})");
     Object* keep = world.CreateObject("Keep");
