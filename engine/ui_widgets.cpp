@@ -17,10 +17,6 @@ void RunCalls(const std::vector<OpCall>& calls, Object& self, const Value& dynam
     for (const OpCall& call : copy) InvokeOpCall(call, self, dynamicArg);
 }
 
-Text::TermResolver& ResolverSlot() {
-    static Text::TermResolver resolver;
-    return resolver;
-}
 
 }  // namespace
 
@@ -66,13 +62,11 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.Op("SetTerm", &Text::SetTerm);
 }
 
-void Text::SetTermResolver(TermResolver resolver) { ResolverSlot() = std::move(resolver); }
-const Text::TermResolver& Text::termResolver() { return ResolverSlot(); }
-
 std::string Text::text() const {
     if (m_Term.empty()) return m_Text;
-    if (const auto& resolve = ResolverSlot()) {
-        if (auto found = resolve(m_Term)) return *found;
+    // Read through the world's localisation each time, so a language change shows at once.
+    if (const Localization* locale = object() ? world().services().locale.get() : nullptr) {
+        if (locale->HasTerm(m_Term) || m_Text.empty()) return locale->Text(m_Term);
     }
     return m_Text.empty() ? m_Term : m_Text;
 }

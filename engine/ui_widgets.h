@@ -143,9 +143,6 @@ class Text : public Graphic {
     ESC_COMPONENT_TYPE(Text)
 public:
     static void Describe(TypeBuilder<Text>& t);
-    using TermResolver = std::function<std::optional<std::string>(std::string_view term)>;
-    static void SetTermResolver(TermResolver resolver);
-    static const TermResolver& termResolver();
 
     std::string m_Text;
     std::string m_Term;

@@ -94,6 +94,7 @@ public:
     bool BuildScene(std::string_view name);
     // Replaces the current scene (all roots but the persistent ones) over a few frames.
     std::shared_ptr<const SceneLoad> LoadSceneAsync(std::string name);
+    bool IsLoadingScene() const { return pendingLoad_ != nullptr; }
 
     // Frames in which a hierarchy order comparison is needed (tags, start order).
     static bool HierarchyLess(const Object* a, const Object* b);

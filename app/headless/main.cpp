@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/headless/driver.h"
+#include "app/headless/game_commands.h"
 #include "engine/locale.h"
 #include "engine/services.h"
 #include "engine/world.h"
@@ -112,9 +113,11 @@ int main(int argc, char** argv) {
     services.systemLanguage = engine::DetectSystemLanguage(
         options.lang.empty() ? std::nullopt : std::optional<std::string>(options.lang),
         [](const std::string&) { return std::optional<std::string>(); });
+    headless::InstallGameServices(world, options);
     engine::InstallDefaultServices(world);
 
     headless::Driver driver(world, options);
+    headless::AddGameCommands(driver);
     // A missing first scene is an error line in the log; the driver still takes commands.
     world.BuildScene(options.scene);
 

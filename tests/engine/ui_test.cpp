@@ -1,6 +1,9 @@
 // UI layout, hit testing, bound calls, widgets and the compositor.
 #include <gtest/gtest.h>
 
+#include "engine/locale.h"
+#include "engine/services.h"
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -503,18 +506,16 @@ TEST(UiBindings, SceneOverridesOfATemplatesBindingsWin) {
     EXPECT_FALSE(w.Find("UI/Plain/Face")->activeSelf());
 }
 
-TEST(UiText, TermsResolveThroughTheResolverWhenRead) {
+TEST(UiText, TermsResolveThroughTheWorldsLocalisationWhenRead) {
     World w(FixtureConfig());
     auto* text = w.CreateObject("T")->AddComponent<engine::Text>();
     text->SetTerm("Hello");
-    EXPECT_EQ(text->text(), "Hello");  // no resolver: the term's name
-    std::string language = "en";
-    engine::Text::SetTermResolver([&](std::string_view term) -> std::optional<std::string> {
-        if (term != "Hello") return std::nullopt;
-        return language == "en" ? "Hello!" : "Bonjour !";
-    });
+    EXPECT_EQ(text->text(), "Hello");  // no localisation: the term's name
+    auto& locale = w.services().locale;
+    locale = std::make_unique<engine::Localization>(w.log());
+    ASSERT_TRUE(locale->LoadFromJson(R"({"terms": {"Hello": {"en": "Hello!", "fr": "Bonjour !"}}})", "test"));
     EXPECT_EQ(text->text(), "Hello!");
-    language = "fr";
+    locale->SetCurrentLanguage("fr");
     EXPECT_EQ(text->text(), "Bonjour !");
     text->m_Text = "fallback";
     text->SetTerm("Unknown");
@@ -522,7 +523,6 @@ TEST(UiText, TermsResolveThroughTheResolverWhenRead) {
     text->SetText("plain");
     EXPECT_EQ(text->term(), "");
     EXPECT_EQ(text->text(), "plain");
-    engine::Text::SetTermResolver({});
 }
 
 // ---------------------------------------------------------------------------
