@@ -245,18 +245,7 @@ void World::FreeObject(Object* o) {
         for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) stack.push_back(it->get());
     }
     for (Object* cur : order) {
-        for (std::size_t i = 0; i < cur->components_.size(); ++i) {
-            Component* c = cur->components_[i].get();
-            StopCoroutinesOf(c);
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                c->OnDisable();
-            }
-            if (c->created_) {
-                c->created_ = false;
-                c->OnDestroyed();
-            }
-        }
+        for (std::size_t i = 0; i < cur->components_.size(); ++i) Retire(cur->components_[i].get());
         cur->activeInHierarchy_ = false;
         if (!cur->tag_.empty()) {
             auto& list = tagIndex_[cur->tag_];
@@ -289,15 +278,7 @@ void World::FreeDestroyed() {
                     ++i;
                     continue;
                 }
-                StopCoroutinesOf(c);
-                if (c->enableCalled_) {
-                    c->enableCalled_ = false;
-                    c->OnDisable();
-                }
-                if (c->created_) {
-                    c->created_ = false;
-                    c->OnDestroyed();
-                }
+                Retire(c);
                 cur->components_.erase(cur->components_.begin() + static_cast<std::ptrdiff_t>(i));
             }
             for (auto& child : cur->children_) stack.push_back(child.get());
@@ -323,13 +304,12 @@ void World::FreeDestroyed() {
 // ---------------------------------------------------------------------------
 // Life steps
 
-void World::ComponentAttached(Component* c) {
-    structureDirty_ = true;
-    Object* o = c->object_;
-    if (!o->activeInHierarchy()) return;
-    c->created_ = true;
-    c->OnCreate();
-    if (c->IsDestroyed() || !o->activeInHierarchy()) return;
+void World::Wake(Component* c) {
+    if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+        if (c->IsDestroyed() || !c->object_->activeInHierarchy()) return;
+    }
     if (c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
         c->OnEnable();
@@ -340,18 +320,29 @@ void World::ComponentAttached(Component* c) {
     }
 }
 
+void World::Retire(Component* c) {
+    StopCoroutinesOf(c);
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->created_) {
+        c->created_ = false;
+        c->OnDestroyed();
+    }
+}
+
+void World::ComponentAttached(Component* c) {
+    structureDirty_ = true;
+    if (c->object_->activeInHierarchy()) Wake(c);
+}
+
 void World::ComponentEnabledChanged(Component* c) {
     structureDirty_ = true;
-    Object* o = c->object_;
-    if (!o->activeInHierarchy() || !c->created_) return;
-    if (c->enabled_ && !c->enableCalled_) {
-        c->enableCalled_ = true;
-        c->OnEnable();
-        if (!c->started_ && !c->startQueued_) {
-            c->startQueued_ = true;
-            pendingStart_.emplace_back(c);
-        }
-    } else if (!c->enabled_ && c->enableCalled_) {
+    if (!c->object_->activeInHierarchy() || !c->created_) return;
+    if (c->enabled_) {
+        Wake(c);
+    } else if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();
     }
@@ -378,20 +369,7 @@ void World::ActivateSubtrees(const std::vector<Object*>& roots) {
     std::vector<Ref<Component>> refs(comps.begin(), comps.end());
     for (auto& ref : refs) {
         Component* c = ref.get();
-        if (!c || !c->object_->activeInHierarchy()) continue;
-        if (!c->created_) {
-            c->created_ = true;
-            c->OnCreate();
-            if (c->IsDestroyed() || !c->object_->activeInHierarchy()) continue;
-        }
-        if (c->enabled_ && !c->enableCalled_) {
-            c->enableCalled_ = true;
-            c->OnEnable();
-        }
-        if (!c->started_ && !c->startQueued_ && c->enableCalled_) {
-            c->startQueued_ = true;
-            pendingStart_.push_back(ref);
-        }
+        if (c && c->object_->activeInHierarchy()) Wake(c);
     }
 }
 

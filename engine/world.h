@@ -120,6 +120,10 @@ private:
     struct CoEntry;
     struct Builder;
     struct PendingLoad;
+    // Creation, enable and start queueing of a component whose object is live.
+    void Wake(Component* c);
+    // Disable and destroyed hooks of a component about to be freed.
+    void Retire(Component* c);
     void RunStarts();
     void RunFixed(float dt);
     void RunUpdates();
