@@ -71,6 +71,7 @@ Component* FindComponentByTypeName(Object* o, std::string_view typeName) {
 }  // namespace detail
 
 Object* BuildContext::Resolve(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') return world ? world->Find(path.substr(1)) : nullptr;
     if (roots.empty()) return nullptr;
     if (path.empty() || path == ".") return roots.front();
     if (!pathsIncludeRoot) return roots.front()->Find(path);

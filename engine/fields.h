@@ -19,6 +19,7 @@ namespace engine {
 
 class Object;
 class Component;
+class World;
 
 // One build of a scene or template file.
 struct BuildContext {
@@ -26,8 +27,11 @@ struct BuildContext {
     std::vector<Object*> roots;       // the file's top-level objects
     bool pathsIncludeRoot = false;    // scenes name their roots in paths; templates start below the root
     std::vector<std::function<void()>> deferred;  // reference resolution, run after the build
+    World* world = nullptr;           // for absolute paths
 
-    // "" or "." is the (first) root; otherwise a child path as the file names it.
+    // "" or "." is the (first) root; "/Root/A/B" is a path in the whole world (settings
+    // holding one are loaded once the outermost build is complete, so they may name
+    // objects of other files); otherwise a child path as the file names it.
     Object* Resolve(std::string_view path) const;
     void ReportError(const std::string& text) const;
     std::function<void(const std::string&)> errorSink;

@@ -8,6 +8,9 @@
 // An object may also be {"template": "Path/Of/Other", ...overrides}: it is built from
 // that template, then the entry's own name, tag, active flag, transform, components
 // and children are applied on top.
+// A reference {"ref": "Child/Path"} names an object of the same file; {"ref": "/Root/A"}
+// names one anywhere in the world, resolved once the outermost build is complete, so
+// the parts of a scene built from several files can refer to each other.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>

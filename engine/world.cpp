@@ -629,10 +629,43 @@ bool World::IsBusy() const { return RunningCoroutineCount() > 0 || tweens_->Acti
 // ---------------------------------------------------------------------------
 // Building from files
 
+// A setting that names an object by its world path waits for the end of the
+// outermost build, when every file of it has been built.
+struct LateSetting {
+    Component* component;
+    const TypeInfo::Loader* loader;
+    std::string key;
+    std::string typeName;
+    std::string objectName;
+    std::string file;
+    nlohmann::json value;
+};
+
+namespace {
+bool HasAbsoluteRef(const nlohmann::json& j) {
+    if (j.is_object()) {
+        auto it = j.find("ref");
+        if (it != j.end() && it->is_string()) {
+            const auto& s = it->get_ref<const std::string&>();
+            if (!s.empty() && s.front() == '/') return true;
+        }
+        for (const auto& [k, v] : j.items()) {
+            if (HasAbsoluteRef(v)) return true;
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) {
+            if (HasAbsoluteRef(v)) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 struct World::Builder {
     World& world;
     BuildContext& ctx;
     std::vector<std::unique_ptr<BuildContext>>& nested;
+    std::vector<LateSetting>& late;
 
     void Error(const std::string& text) { world.log().Error(ctx.file + ": " + text); }
 
@@ -683,7 +716,8 @@ struct World::Builder {
         BuildContext& inner = *nested.back();
         inner.file = file.file;
         inner.errorSink = ctx.errorSink;
-        Builder sub{world, inner, nested};
+        inner.world = &world;
+        Builder sub{world, inner, nested, late};
         auto obj = sub.Build(*file.json, depth + 1);
         if (obj) inner.roots.push_back(obj.get());
         // The template's references name its own objects, which all exist now. Resolve them
@@ -755,6 +789,12 @@ struct World::Builder {
                 Error("unknown setting \"" + it.key() + "\" of " + typeName + " on \"" + obj.name() + "\"");
                 continue;
             }
+            // A later load of the same setting (an override) replaces a waiting one.
+            std::erase_if(late, [&](const LateSetting& l) { return l.component == c && l.key == it.key(); });
+            if (HasAbsoluteRef(it.value())) {
+                late.push_back({c, &f->second, it.key(), typeName, obj.name(), ctx.file, it.value()});
+                continue;
+            }
             std::string err;
             if (!f->second(*c, it.value(), ctx, err)) {
                 Error("setting \"" + it.key() + "\" of " + typeName + " on \"" + obj.name() + "\" " + err);
@@ -770,14 +810,31 @@ void RegisterTags(World& world, Object* o) {
 }
 }  // namespace
 
+void World::LoadLateSettings(std::vector<LateSetting>& late) {
+    for (LateSetting& l : late) {
+        BuildContext ctx;
+        ctx.file = l.file;
+        ctx.world = this;
+        ctx.errorSink = [this](const std::string& text) { log_.Error(text); };
+        std::string err;
+        if (!(*l.loader)(*l.component, l.value, ctx, err)) {
+            log_.Error(l.file + ": setting \"" + l.key + "\" of " + l.typeName + " on \"" + l.objectName + "\" " + err);
+        }
+        for (auto& d : ctx.deferred) d();
+    }
+    late.clear();
+}
+
 Object* World::BuildTemplateJson(const void* jsonPtr, const std::string& file, Object* parent, bool worldPositionStays,
                                  bool place, const glm::vec3& position, const glm::quat& rotation) {
     const json& j = *static_cast<const json*>(jsonPtr);
     BuildContext ctx;
     ctx.file = file;
     ctx.errorSink = [this](const std::string& text) { log_.Error(text); };
+    ctx.world = this;
     std::vector<std::unique_ptr<BuildContext>> nested;
-    Builder builder{*this, ctx, nested};
+    std::vector<LateSetting> late;
+    Builder builder{*this, ctx, nested, late};
     std::unique_ptr<Object> root = builder.Build(j, 0);
     if (!root) return nullptr;
     Object* raw = root.get();
@@ -791,6 +848,7 @@ Object* World::BuildTemplateJson(const void* jsonPtr, const std::string& file, O
     for (auto& n : nested) {
         for (auto& d : n->deferred) d();
     }
+    LoadLateSettings(late);
     // Move under the parent without waking anything yet.
     if (parent) {
         const glm::vec3 p = raw->localPosition();
@@ -852,8 +910,10 @@ bool World::BuildScene(std::string_view name) {
     ctx.file = file.file;
     ctx.pathsIncludeRoot = true;
     ctx.errorSink = [this](const std::string& text) { log_.Error(text); };
+    ctx.world = this;
     std::vector<std::unique_ptr<BuildContext>> nested;
-    Builder builder{*this, ctx, nested};
+    std::vector<LateSetting> late;
+    Builder builder{*this, ctx, nested, late};
     std::vector<Object*> built;
     for (const json& oj : j["objects"]) {
         auto root = builder.Build(oj, 0);
@@ -868,6 +928,7 @@ bool World::BuildScene(std::string_view name) {
     for (auto& n : nested) {
         for (auto& d : n->deferred) d();
     }
+    LoadLateSettings(late);
     structureDirty_ = true;
     // One activation pass over the whole scene, so execution order holds across roots.
     std::vector<Object*> active;

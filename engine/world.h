@@ -19,6 +19,7 @@
 namespace engine {
 
 class TemplateCache;
+struct LateSetting;
 class TweenManager;
 struct Services;
 
@@ -135,6 +136,7 @@ private:
     Object* BuildTemplateJson(const void* json, const std::string& file, Object* parent, bool worldPositionStays,
                               bool place, const glm::vec3& position, const glm::quat& rotation);
     void MarkSubtreeDestroyed(Object* o);
+    void LoadLateSettings(std::vector<LateSetting>& late);
     void FreeObject(Object* o);
 
     WorldConfig config_;

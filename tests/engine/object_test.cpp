@@ -321,6 +321,25 @@ TEST_F(WorldTest, SceneCreationStepsSeeTheWholeScene) {
     EXPECT_EQ(trace.front(), "Second.early.create");
 }
 
+TEST_F(WorldTest, WorldPathReferencesReachOtherFilesOfTheScene) {
+    WriteFile("Parts/Left.json", R"({"name": "Left", "components": [{"type": "Probe",
+        "settings": {"m_Target": {"ref": "/Right/Knob"}, "m_Peer": {"ref": "/Right/Knob"}}}]})");
+    WriteFile("Parts/Right.json", R"({"name": "Right", "children": [{"name": "Knob", "components": [{"type": "Probe"}]}]})");
+    WriteFile("Scenes/Parts.json", R"({"objects": [{"template": "Parts/Left"}, {"template": "Parts/Right"},
+        {"template": "Parts/Left", "name": "Overridden", "components": [{"type": "Probe",
+          "settings": {"m_Target": {"ref": "Overridden"}}}]}]})");
+    ASSERT_TRUE(world.BuildScene("Parts"));
+    Object* knob = world.Find("Right/Knob");
+    auto* left = world.Find("Left")->GetComponent<Probe>();
+    EXPECT_EQ(left->m_Target.get(), knob);
+    EXPECT_EQ(left->m_Peer.get(), knob->GetComponent<Probe>());
+    EXPECT_TRUE(left->peerSeenAtCreate);
+    // An override of the setting in the scene wins over the template's world path.
+    Object* overridden = world.Find("Overridden");
+    EXPECT_EQ(overridden->GetComponent<Probe>()->m_Target.get(), overridden);
+    EXPECT_FALSE(world.log().Contains("ERROR"));
+}
+
 TEST_F(WorldTest, SceneLoadReportsProgressAndKeepsPersistentObjects) {
     WriteFile("Scenes/Next.json", R"({"objects": [{"name": "N1", "components": [{"type": "Probe"}]}]})");
     Object* keep = world.CreateObject("Keep");
