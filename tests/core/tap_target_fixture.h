@@ -1,0 +1,89 @@
+#pragma once
+// A bare world for the tap targets and the speech bubble: one canvas to put tappable
+// images on, and stand-ins under the controllers' tags that write down what they are
+// told as "<tag>:<message>" or "<tag>:<message> <int>".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/op_call.h"
+#include "engine/ui.h"
+#include "support/game_fixture.h"
+
+namespace taptest {
+
+class TargetProbe : public engine::Component {
+    ESC_COMPONENT_TYPE(TargetProbe)
+public:
+    static void Describe(engine::TypeBuilder<TargetProbe>& t) {
+        t.Op("OnScreenButton", &TargetProbe::OnScreenButton);
+        t.Op("DeleteItem", &TargetProbe::DeleteItem);
+        t.Op("OnPuzzleButton", &TargetProbe::OnPuzzleButton);
+        t.Op("OnToriNekoButton", &TargetProbe::OnToriNekoButton);
+        t.Op("Ping", &TargetProbe::Ping);
+    }
+    void OnScreenButton(int n) { Note("OnScreenButton " + std::to_string(n)); }
+    void DeleteItem(int n) { Note("DeleteItem " + std::to_string(n)); }
+    void OnPuzzleButton(int n) { Note("OnPuzzleButton " + std::to_string(n)); }
+    void OnToriNekoButton(int n) { Note("OnToriNekoButton " + std::to_string(n)); }
+    void Ping() { Note("Ping"); }
+
+    std::vector<std::string>* sink = nullptr;
+
+private:
+    void Note(const std::string& what) { sink->push_back(object()->name() + ":" + what); }
+};
+
+class TapTargetTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MakeWorld();
+        canvas = world().CreateObject("Screen");
+        canvas->AddComponent<engine::Canvas>();
+        for (const char* tag : {"PanelWall", "RoomController", "ItemController", "AudioMixerController", "Receiver"}) {
+            engine::Object* o = world().CreateObject(tag);
+            o->SetTag(tag);
+            o->AddComponent<TargetProbe>()->sink = &calls;
+        }
+    }
+
+    // A tappable image under `parent` (the canvas by default), still inactive so that
+    // the caller can add and set up components before their creation step.
+    engine::Object* ImageObject(const std::string& name, engine::Object* parent = nullptr) {
+        engine::Object* o = world().CreateObject(name, parent ? parent : canvas);
+        o->SetActive(false);
+        o->AddComponent<engine::RectTransform>();
+        o->AddComponent<engine::Image>();
+        return o;
+    }
+    // Binds the image's button to an operation of one of its components, as a screen
+    // template does.
+    static void BindClick(engine::Object* o, const char* component, const char* op,
+                          engine::Object* target = nullptr) {
+        auto* button = o->GetComponent<engine::Button>();
+        if (!button) button = o->AddComponent<engine::Button>();
+        engine::OpCall call;
+        call.target = target;
+        call.hasTarget = target != nullptr;
+        call.component = component;
+        call.op = op;
+        button->m_OnClick.push_back(call);
+    }
+
+    bool Tap(engine::Object* o) { return engine::ui::TapObject(*o).delivered; }
+    // What the stand-ins were told since the last call.
+    std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
+    std::size_t Errors() { return world().log().CountContaining("ERROR"); }
+    void SetEvent(int e, bool on = true) { state().eventInfo[static_cast<std::size_t>(e)] = on; }
+    void SelectItem(int item) { state().itemInfo[static_cast<std::size_t>(item)] = game::Const::ItemInfo::SELECT_ITEM; }
+
+    engine::Object* canvas = nullptr;
+    std::vector<std::string> calls;
+};
+
+using Calls = std::vector<std::string>;
+
+}  // namespace taptest
