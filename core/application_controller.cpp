@@ -6,6 +6,7 @@
 #include "engine/outside.h"
 #include "engine/services.h"
 #include "engine/store.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 
 namespace game {
@@ -92,6 +93,10 @@ void ApplicationController::Describe(engine::TypeBuilder<ApplicationController>&
     t.Op("DeleteDataProc", &ApplicationController::DeleteDataProc);
     t.Op("SetNezumiNazoPattern", &ApplicationController::SetNezumiNazoPattern);
     t.Op("SetEnergyBallPassPos", &ApplicationController::SetEnergyBallPassPos);
+    t.Op("FadeOut", &ApplicationController::FadeOut);
+    t.Op("FadeIn", &ApplicationController::FadeIn);
+    t.Op("FlashOut", &ApplicationController::FlashOut);
+    t.Op("FlashIn", &ApplicationController::FlashIn);
 }
 
 GameState& ApplicationController::State() { return TheState(); }
@@ -360,6 +365,69 @@ void ApplicationController::ApplyFadeLayerDefaults() {
     };
     setup(m_FadeImageObj.get(), {0, 0, 0, 0});
     setup(m_FlashImageObj.get(), {1, 1, 1, 0});
+}
+
+namespace {
+
+constexpr engine::Color kFadeBlack{0, 0, 0, 1};
+constexpr engine::Color kFlashWhite{1, 1, 1, 1};
+
+engine::Color WithAlpha(engine::Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+// A duration that is no duration is taken as none, with an error line.
+float CheckedDuration(engine::Log& log, const char* op, float time) {
+    if (std::isfinite(time) && time >= 0.0f) return time;
+    log.Error(std::string("ApplicationController: ") + op + " time " + std::to_string(time) +
+              " is not a duration; fading at once");
+    return 0.0f;
+}
+
+}  // namespace
+
+void ApplicationController::FadeOut(float time) { Cover(m_FadeImageObj, kFadeBlack, time, "FadeOut"); }
+void ApplicationController::FadeIn(float time) { Uncover(m_FadeImageObj, kFadeBlack, time, "FadeIn"); }
+void ApplicationController::FlashOut(float time) { Cover(m_FlashImageObj, kFlashWhite, time, "FlashOut"); }
+void ApplicationController::FlashIn(float time) { Uncover(m_FlashImageObj, kFlashWhite, time, "FlashIn"); }
+
+engine::Image* ApplicationController::FadeLayerImage(const engine::Ref<engine::Object>& imageObj, const char* op) {
+    engine::Image* image = imageObj ? imageObj->GetComponent<engine::Image>() : nullptr;
+    if (!image) world().log().Error(std::string("ApplicationController: no fade-layer image for ") + op);
+    return image;
+}
+
+void ApplicationController::Cover(const engine::Ref<engine::Object>& imageObj, engine::Color color, float time,
+                                  const char* op) {
+    engine::Image* image = FadeLayerImage(imageObj, op);
+    if (!image) return;
+    time = CheckedDuration(world().log(), op, time);
+    // An uncovering still running would let taps through under the cover when it ends.
+    world().tweens().KillTweensOf(image);
+    // The flash image is left switched off after an ending.
+    imageObj->SetActive(true);
+    if (engine::Object* layer = imageObj->parent()) layer->SetActive(true);
+    image->SetColor(WithAlpha(color, 0.0f));
+    image->SetRaycastTarget(true);
+    world().tweens().ColorTo(
+        image, [image] { return image->color(); }, [image](engine::Color c) { image->SetColor(c); }, color, time);
+}
+
+void ApplicationController::Uncover(const engine::Ref<engine::Object>& imageObj, engine::Color color, float time,
+                                    const char* op) {
+    engine::Image* image = FadeLayerImage(imageObj, op);
+    if (!image) return;
+    time = CheckedDuration(world().log(), op, time);
+    world().tweens().KillTweensOf(image);
+    engine::Ref<engine::Image> target(image);
+    world().tweens()
+        .ColorTo(
+            image, [image] { return image->color(); }, [image](engine::Color c) { image->SetColor(c); },
+            WithAlpha(color, 0.0f), time)
+        .OnComplete([target] {
+            if (engine::Image* done = target.get()) done->SetRaycastTarget(false);
+        });
 }
 
 void ApplicationController::OnStart() {

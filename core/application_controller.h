@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "engine/color.h"
 #include "engine/locale.h"
+#include "engine/ui_widgets.h"
 #include "engine/world.h"
 
 namespace game {
@@ -39,6 +41,12 @@ public:
     void SetAspect();
     void LocalizeProc();
     void UmpCallback(bool onGDPR, bool onDispConsentForm);
+    // Fades on the fade layer, each over `time` seconds: to black and back, to white
+    // and back. Covering catches taps at once; uncovering lets them through when done.
+    void FadeOut(float time);
+    void FadeIn(float time);
+    void FlashOut(float time);
+    void FlashIn(float time);
 
     // Editor settings.
     int setVersionNo = 1;
@@ -53,6 +61,9 @@ protected:
 private:
     void StartConsentFlow();
     void ApplyFadeLayerDefaults();
+    void Cover(const engine::Ref<engine::Object>& imageObj, engine::Color color, float time, const char* op);
+    void Uncover(const engine::Ref<engine::Object>& imageObj, engine::Color color, float time, const char* op);
+    engine::Image* FadeLayerImage(const engine::Ref<engine::Object>& imageObj, const char* op);
 
     engine::Ref<engine::Object> m_FadeImageObj;
     engine::Ref<engine::Object> m_FlashImageObj;
