@@ -5,6 +5,7 @@
 #include "engine/render.h"
 #include "engine/services.h"
 #include "engine/store.h"
+#include "engine/tween.h"
 #include "engine/ui_layout.h"
 
 namespace game {
@@ -15,6 +16,12 @@ namespace {
 constexpr int TITLE_POSE_SQUARE = 2;
 constexpr float TITLE_FAR_CLIP = 1000.0f;
 const glm::vec3 kDebugUIPosition919{0.0f, -80.0f, 0.0f};
+const glm::vec3 kCongratsPos34{0.0f, 41.0f, 0.0f};
+const glm::vec2 kCongratsSize34{800.0f, 800.0f};
+const glm::vec3 kCongratsPos919{0.0f, 95.0f, 0.0f};
+const glm::vec2 kCongratsSize919{680.0f, 680.0f};
+const engine::Color kFlashClear{1.0f, 1.0f, 1.0f, 0.0f};
+const engine::Color kFlashWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 void SetActive(const engine::Ref<engine::Object>& obj, bool active) {
     if (obj) obj->SetActive(active);
@@ -68,6 +75,9 @@ void UIController::Describe(engine::TypeBuilder<UIController>& t) {
     t.Op("DispHintBoard", &UIController::DispHintBoard);
     t.Op("DispAnswerBoard", &UIController::DispAnswerBoard);
     t.Op("DispZoomItemBoard", &UIController::DispZoomItemBoard);
+    t.Op("DispGameClear", &UIController::DispGameClear);
+    t.Op("DispGameClearFailed", &UIController::DispGameClearFailed);
+    t.Op("FadeOutFlashImage", &UIController::FadeOutFlashImage);
 }
 
 void UIController::OnCreate() {
@@ -90,7 +100,17 @@ void UIController::OnCreate() {
     m_TitleMenuButtonObj = find("TitleUIObj/TitleUIDynamicCanvas/TitleMenuButtonObj");
     m_PanelCanvas = find("PanelCanvas");
     m_ItemCanvas = find("ItemCanvas");
+    // Only the endings use these; they say so when one is missing.
+    auto quietly = [&](const char* path) { return engine::Ref<engine::Object>(canvas ? canvas->Find(path) : nullptr); };
+    m_FadeUICanvas = quietly("FadeUICanvas");
+    flashImageObj = quietly("FadeUICanvas/EscapeFlashImage");
+    m_CongratsImage = quietly("ClearUIObj/ClearUICanvas/CongratsImage");
+    m_FailedImage = quietly("ClearUIObj/ClearUICanvas/FailedImage");
 }
+
+// Timed sequences end with the object's deactivation; an ending cut short so must
+// not block the next one.
+void UIController::OnDisable() { m_OnEnding = false; }
 
 engine::Object* UIController::PanelWallCanvas() {
     // Found at first use: the screen host may come later in the scene than this controller.
@@ -120,11 +140,8 @@ void UIController::DispTitle() {
 
     GameState& s = ApplicationController::State();
     const int pose = (s.onAspect34 || s.onAspect4159) ? TITLE_POSE_SQUARE : Const::CameraPos::TITLE;
-    if (engine::Object* camera = SetCameraPos::MainCameraObject()) {
-        SetCameraPos::ApplyPose(camera, SetCameraPos::ScreenPos(pose));
+    if (engine::Object* camera = ApplyMainCameraPose(pose)) {
         if (auto* c = camera->GetComponent<engine::Camera>()) c->SetFarClipPlane(TITLE_FAR_CLIP);
-    } else {
-        world().log().Error("UIController: no main camera for the title pose");
     }
     s.nowScreenNo = 0;
 
@@ -134,6 +151,16 @@ void UIController::DispTitle() {
     SetActive(m_TitleMenuButtonObj, true);
     if (m_TitleUIObj) m_TitleUIObj->SendMessage("DispLineBanner");
     world().SendToAllWithTag("GameController", "StopMusic");
+}
+
+engine::Object* UIController::ApplyMainCameraPose(int pose) {
+    engine::Object* camera = SetCameraPos::MainCameraObject();
+    if (!camera) {
+        world().log().Error("UIController: no main camera for pose " + std::to_string(pose));
+        return nullptr;
+    }
+    SetCameraPos::ApplyPose(camera, SetCameraPos::ScreenPos(pose));
+    return camera;
 }
 
 void UIController::DispTitleFromMenu() { DispTitle(); }
@@ -338,6 +365,107 @@ void UIController::DispZoomItemBoard(const ZoomItemInfo& info) {
     if (engine::Object* board = CreateUnder(m_ItemCanvas.get(), prefab)) {
         board->SendMessage("DispItem", engine::Value::Record(info));
     }
+}
+
+void UIController::DispGameClear() { StartEnding(true, "DispGameClear"); }
+
+void UIController::DispGameClearFailed() { StartEnding(false, "DispGameClearFailed"); }
+
+void UIController::StartEnding(bool success, const char* request) {
+    if (m_OnEnding) {
+        world().log().Warning(std::string("UIController: an ending is already playing; \"") + request +
+                              "\" ignored");
+        return;
+    }
+    m_OnEnding = true;
+    if (success) ApplicationController::SaveEventInfoProc(0);
+    SetActive(m_TitleUIObj, false);
+    SendToTag("GameController", "MoveGameClear");
+    StartCoroutine(CoFlashImage(success));
+}
+
+engine::Image* UIController::FlashImage() {
+    if (!flashImageObj) {
+        if (m_CanvasUI) flashImageObj = m_CanvasUI->Find("FadeUICanvas/EscapeFlashImage");
+        if (!flashImageObj) {
+            world().log().Error("UIController: no \"FadeUICanvas/EscapeFlashImage\" to flash");
+            return nullptr;
+        }
+    }
+    engine::Image* image = flashImageObj->GetComponent<engine::Image>();
+    if (!image) world().log().Error("UIController: \"EscapeFlashImage\" has no image");
+    return image;
+}
+
+engine::Co UIController::CoFlashImage(bool success) {
+    co_await engine::WaitSeconds(FLASH_DELAY);
+    if (m_FadeUICanvas) {
+        m_FadeUICanvas->SetActive(true);
+    } else {
+        world().log().Error("UIController: \"CanvasUI\" has no \"FadeUICanvas\" for the ending");
+    }
+    if (engine::Image* image = FlashImage()) {
+        flashImageObj->SetActive(true);
+        image->SetColor(kFlashClear);
+        engine::Tween flash = world().tweens().ColorTo(
+            image, [image] { return image->color(); }, [image](engine::Color c) { image->SetColor(c); }, kFlashWhite,
+            FLASH_TIME);
+        // Waiting on the tween rather than its completion: were the image lost midway,
+        // the ending still reaches its clear layer.
+        co_await engine::WaitUntil([flash] { return !flash.IsActive(); });
+    }
+    SendToTag("PanelWall", "ClearScreen");
+    DispEndingUI(success);
+    co_await CoFadeOutFlashImage();
+    m_OnEnding = false;
+}
+
+void UIController::DispEndingUI(bool success) {
+    SetLayers(false, false, true);
+    if (!m_CongratsImage || !m_FailedImage) {
+        world().log().Error("UIController: the clear layer lacks \"ClearUICanvas/CongratsImage\" or \"FailedImage\"");
+    }
+    SetActive(m_FailedImage, !success);
+    SetActive(m_CongratsImage, success);
+    if (m_ClearUIObj) m_ClearUIObj->SendMessage("SetInitClearScreen");
+    engine::Object* room = world().FindWithTag("RoomController");
+    if (success) {
+        const GameState& s = ApplicationController::State();
+        engine::Object* congrats = m_CongratsImage.get();
+        auto* rect = congrats ? congrats->GetComponent<engine::RectTransform>() : nullptr;
+        if (congrats && (s.onAspect34 || s.onAspect4159)) {
+            congrats->SetLocalPosition(kCongratsPos34);
+            if (rect) rect->SetSizeDelta(kCongratsSize34);
+        } else if (congrats && s.onAspect919) {
+            congrats->SetLocalPosition(kCongratsPos919);
+            if (rect) rect->SetSizeDelta(kCongratsSize919);
+        }
+        ApplyMainCameraPose(Const::CameraPos::CLEAR);
+        SendToTag("RoomController", "SetClearObject");
+    } else {
+        ApplyMainCameraPose(FAILED_POSE);
+    }
+    const char* toLaser = success ? "DeleteEarthAndLaser" : "DeleteEarthAndSpaceTarnel";
+    engine::Object* laser = room ? room->Find("ShikakeObj/ShikakeLaser") : nullptr;
+    if (laser) {
+        laser->SendMessage(toLaser);
+    } else {
+        world().log().Error(std::string("UIController: no \"ShikakeObj/ShikakeLaser\" in the room for \"") + toLaser +
+                            "\"");
+    }
+}
+
+void UIController::FadeOutFlashImage() { StartCoroutine(CoFadeOutFlashImage()); }
+
+engine::Co UIController::CoFadeOutFlashImage() {
+    co_await engine::WaitSeconds(FADE_OUT_DELAY);
+    engine::Image* image = FlashImage();
+    if (!image) co_return;
+    engine::Tween fade = world().tweens().ColorTo(
+        image, [image] { return image->color(); }, [image](engine::Color c) { image->SetColor(c); }, kFlashClear,
+        FADE_OUT_TIME);
+    co_await engine::WaitUntil([fade] { return !fade.IsActive(); });
+    if (flashImageObj) flashImageObj->SetActive(false);
 }
 
 void StartNewGameFromDriver(engine::World& world) {

@@ -2,13 +2,15 @@
 // The user-interface controller: switches the title, game and clear layers, starts
 // a new or continued game, runs cinema mode, drives the lock icon, shows and hides
 // the menu, move-button and photo groups, opens the boards and the item close-up,
-// and creates the developer overlay.
+// creates the developer overlay, and plays both endings' flash and fade into the
+// clear layer.
 #include <string>
 #include <vector>
 
 #include "core/records.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/ui_widgets.h"
 #include "engine/world.h"
 
 namespace game {
@@ -53,6 +55,17 @@ public:
     void DispHintBoard();
     void DispAnswerBoard();
     void DispZoomItemBoard(const ZoomItemInfo& info);
+    void DispGameClear();
+    void DispGameClearFailed();
+    void FadeOutFlashImage();
+
+    // The ending's timings, in seconds.
+    static constexpr float FLASH_DELAY = 0.5f;
+    static constexpr float FLASH_TIME = 2.5f;
+    static constexpr float FADE_OUT_DELAY = 1.0f;
+    static constexpr float FADE_OUT_TIME = 1.5f;
+    // The failed ending's camera pose.
+    static constexpr int FAILED_POSE = 8;
 
     // Editor settings: the stored templates this controller creates.
     std::string m_DebugUIPrefab = "Board/DebugUIObj";
@@ -70,8 +83,18 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDisable() override;
 
 private:
+    // Both endings: the request, the flash to white, the clear layer, the fade back.
+    void StartEnding(bool success, const char* request);
+    engine::Co CoFlashImage(bool success);
+    engine::Co CoFadeOutFlashImage();
+    void DispEndingUI(bool success);
+    // The flash image's picture, found again if the scene was changed under it.
+    engine::Image* FlashImage();
+    // Applies a camera-table pose to the main camera at once; the camera, or nullptr.
+    engine::Object* ApplyMainCameraPose(int pose);
     // Both game starts run these steps; only the new-game wipe before them differs.
     void GameStartProc();
     void SetLayers(bool title, bool game, bool clear);
@@ -106,6 +129,14 @@ private:
     engine::Ref<engine::Object> m_ItemCanvas;
     engine::Ref<engine::Object> m_PanelWallCanvas;
     std::vector<engine::Ref<engine::Object>> m_HiddenForCinema;
+    engine::Ref<engine::Object> m_FadeUICanvas;
+    engine::Ref<engine::Object> m_CongratsImage;
+    engine::Ref<engine::Object> m_FailedImage;
+    // The flash image's object while an ending (or a fade-out alone) uses it.
+    engine::Ref<engine::Object> flashImageObj;
+    // From an ending's request to the end of its fade-out; a second request meanwhile
+    // would run a second flash over the first.
+    bool m_OnEnding = false;
 };
 
 // Game commands of the headless driver until the title's own buttons exist: a new
