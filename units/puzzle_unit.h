@@ -1,0 +1,261 @@
+#pragma once
+// The one implementation behind every puzzle unit kind. A kind is a small component
+// class that names its settings and tap operations and hands the engine a KindShape:
+// what its controls are, how a tap changes the input, how the input is judged, what
+// feedback a tap gets, which options it has and whether its input is kept between
+// entries of its screen. Everything the kinds have in common — hiding and showing the
+// controls, the lock icon, the busy flag, tap sounds, press and pulse feedback, guide
+// dots, the hint gate, the answer check, the failure reset, the success sequence with
+// its options and the move on after unlock — lives here once.
+//
+//   class UnitShikakeButtonOshi5 : public units::PuzzleUnit {
+//       ESC_COMPONENT_TYPE(UnitShikakeButtonOshi5)
+//   public:
+//       static constexpr units::KindShape kShape{.itemOption = true, .messageOption = true};
+//       static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi5>& t) {
+//           DescribeUnit(t, kShape);
+//           BindNumberedTaps(t, "OnButton", 1, 5);
+//           t.Field("m_Button1Pass", &UnitShikakeButtonOshi5::m_Button1Pass); ...
+//       }
+//       UnitShikakeButtonOshi5() : PuzzleUnit(kShape) { m_Kaito.assign(6, 0); }
+//       std::vector<std::string> PartPaths() const override { return {m_Button1Pass, ...}; }
+//   };
+#include <algorithm>
+#include <cstddef>
+#include <glm/glm.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/component.h"
+#include "engine/coroutine.h"
+#include "engine/ref.h"
+
+namespace engine {
+class Object;
+class Image;
+}  // namespace engine
+
+namespace game::units {
+
+// Press direction of a part: along its own forward, right or up axis, either way.
+enum class Hoko { forward = 0, back = 1, right = 2, left = 3, up = 4, down = 5 };
+
+// What a tap shows on the tapped part before (or while) its input is recorded.
+enum class Feedback {
+    None,        // the input changes at once
+    Press,       // the part jumps in, stays 0.05 s, comes back in 0.05 s
+    ScalePulse,  // the part grows to the pulse scale in 0.05 s and back to 1 in 0.05 s
+};
+
+// How a tap on control i changes the input table.
+enum class InputRule {
+    Sequence,  // code i+1 into the first empty entry; a full table starts over at entry 0
+    Window,    // the last presses: shift everything one down, code i+1 into the last entry
+    Toggle,    // entry i flips between 0 and 1
+    Cycle,     // entry i steps up by one and wraps at KindShape::cycleLength
+};
+
+// How OK judges the input against the answer.
+enum class AnswerRule {
+    EntryWise,  // entry i equals answer i for every i below the answer's length
+    Reversed,   // entry i equals answer n-1-i
+    FixedCount, // entry i equals answer i for exactly KindShape::compareCount entries
+};
+
+struct KindShape {
+    // Setting names.
+    const char* answerField = "m_Kaito";
+    const char* rootTagField = nullptr;  // the setting naming the parts' root tag; null: "RoomController"
+    const char* scaleField = nullptr;    // the pulse scale's setting, for Feedback::ScalePulse
+    // Controls.
+    bool hasParts = true;  // 3D parts in the room, one per control
+    Feedback feedback = Feedback::Press;
+    int pressWays = 6;  // 6: every Hoko; 4: forward, back, right, left (anything else presses left)
+    bool recordAtTap = false;  // record when tapped; the feedback then only holds the busy flag
+    const char* tapSound = "PlayButtonTapSound";
+    // Input.
+    InputRule input = InputRule::Sequence;
+    int fixedLength = 0;   // input entries when not as many as the answer's
+    int cycleLength = 0;   // InputRule::Cycle
+    bool guideDots = true;
+    bool hideGuideOnSuccess = false;  // the guide group goes with the controls on success
+    const char* displayGroup = nullptr;  // shown and hidden with the controls
+    const char* passKey = nullptr;       // kept in shikakePass under this key between entries
+    int passWidth = 1;
+    // Judging.
+    AnswerRule answer = AnswerRule::EntryWise;
+    int compareCount = 0;  // AnswerRule::FixedCount
+    bool clearOnFailure = true;
+    bool hintList = true;  // m_HintNo is a list of events (all must be set) or one event
+    // Success options.
+    bool itemOption = false;
+    bool itemList = false;  // m_DeleteItemNo is a list
+    bool messageOption = false;
+    bool moveTimeField = false;  // the wait before the move is the setting m_MoveScreenTime
+    bool lockIconAtCreation = false;
+};
+
+// The press offset of a part: its own axis in world coordinates times the signed distance.
+glm::vec3 PressOffset(const engine::Object& part, Hoko hoko, float distance, int ways);
+
+class PuzzleUnit : public engine::Component {
+public:
+    // Settings shared by the kinds; each kind exposes the subset its shape names.
+    std::vector<int> m_Kaito;  // the answer (named m_Kaito or m_Ango in files)
+    int m_EventNo = 0;
+    bool m_OnHint = false;
+    std::vector<int> m_HintNo;  // hint events when the kind has a list
+    int m_HintEventNo = 0;      // the hint event when the kind has one (named m_HintNo in files)
+    bool m_OnMoveScreenAfterUnlock = false;
+    int m_MoveScreenNo = 0;
+    float m_MoveScreenTime = 1.0f;
+    bool m_OnDeleteItem = false;
+    int m_DeleteItemNo = 0;
+    std::vector<int> m_DeleteItemNoList;  // named m_DeleteItemNo in files of list kinds
+    bool m_OnSendMessage = false;
+    std::string m_SendTag;
+    std::string m_SendMessage;
+    engine::Color32 m_GuideColorOn{0, 0, 0, 0};
+    engine::Color32 m_GuideColorOff{0, 0, 0, 0};
+    Hoko OsuHoko = Hoko::forward;
+    float m_MoveValue = 0.05f;
+    float m_ScaleValue = 1.0f;
+    std::string m_TagName = "RoomController";
+
+    // The contract's operations.
+    void MoveEnd();
+    void OnOKButton();
+    void ButtonProc(int buttonNo);
+    void SetAngo(int buttonNo);
+    void ClearAngo();
+    bool CheckHint() const;
+    bool CheckAngo() const;
+    glm::vec3 SetMoveValue(int buttonNo) const;
+    engine::Co MoveScreen();
+
+    // Read-back for tests and tools.
+    const std::vector<int>& input() const { return m_InputAngoTBL; }
+    bool busy() const { return m_OnButton; }
+    bool solved() const { return m_Solved; }
+    const KindShape& shape() const { return shape_; }
+    engine::Object* part(int index) const;
+
+protected:
+    explicit PuzzleUnit(const KindShape& shape) : shape_(shape) {}
+
+    // The child paths of the kind's parts, in control order.
+    virtual std::vector<std::string> PartPaths() const { return {}; }
+    // Room parts painted or posed from the input (lamps, dials) redraw here.
+    virtual void OnInputChanged() {}
+
+    void OnCreate() override;
+
+    // Settings of the shape, under the names the kind's files use.
+    template <class T>
+    static void DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s);
+    // One tap operation forwarding control I.
+    template <class T, int I>
+    static void BindTap(engine::TypeBuilder<T>& t, const char* name) {
+        t.Op(name, static_cast<void (T::*)()>(&PuzzleUnit::Tap<I>));
+    }
+    // prefix+first, prefix+(first+1), ... forwarding controls 0, 1, ...
+    template <class T>
+    static void BindNumberedTaps(engine::TypeBuilder<T>& t, const char* prefix, int first, int count) {
+        BindNumbered<T>(t, prefix, first, count, std::make_integer_sequence<int, kMaxControls>{});
+    }
+
+    // names[0], names[1], ... forwarding controls 0, 1, ... (the first count of them).
+    template <class T, std::size_t N>
+    static void BindNamedTaps(engine::TypeBuilder<T>& t, const char* const (&names)[N], int count) {
+        BindNamed<T>(t, names, static_cast<int>(std::min<std::size_t>(N, static_cast<std::size_t>(count))),
+                     std::make_integer_sequence<int, kMaxControls>{});
+    }
+
+    engine::Ref<engine::Object> m_GrpButtonObj;
+    engine::Ref<engine::Object> m_GuideObj;
+    engine::Ref<engine::Object> m_DisplayObj;
+    std::vector<engine::Ref<engine::Object>> m_ButtonObj;
+    bool m_OnButton = false;
+    std::vector<int> m_InputAngoTBL;
+    std::vector<engine::Ref<engine::Object>> m_CheckImageObj;
+    std::vector<engine::Ref<engine::Image>> m_CheckImage;
+
+private:
+    static constexpr int kMaxControls = 20;
+
+    template <int I>
+    void Tap() {
+        ButtonProc(I);
+    }
+    template <class T, int... I>
+    static void BindNumbered(engine::TypeBuilder<T>& t, const char* prefix, int first, int count,
+                             std::integer_sequence<int, I...>) {
+        ((I < count ? (void)t.Op((std::string(prefix) + std::to_string(first + I)).c_str(),
+                                  static_cast<void (T::*)()>(&PuzzleUnit::Tap<I>))
+                    : (void)0),
+         ...);
+    }
+
+    template <class T, int... I>
+    static void BindNamed(engine::TypeBuilder<T>& t, const char* const* names, int count,
+                          std::integer_sequence<int, I...>) {
+        ((I < count ? (void)t.Op(names[I], static_cast<void (T::*)()>(&PuzzleUnit::Tap<I>)) : (void)0), ...);
+    }
+
+    void FindParts();
+    void FindGuideDots();
+    void FinishTap(int buttonNo);
+    void RedrawGuide();
+    void InputChanged();
+    void FailureReset();
+    void Unlock();
+    int ControlCount() const;
+    std::size_t InputLength() const;
+
+    KindShape shape_;
+    bool m_Solved = false;
+};
+
+template <class T>
+void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s) {
+    t.template Field<std::vector<int>>(s.answerField, &T::m_Kaito);
+    t.template Field<int>("m_EventNo", &T::m_EventNo);
+    t.template Field<bool>("m_OnHint", &T::m_OnHint);
+    if (s.hintList) {
+        t.template Field<std::vector<int>>("m_HintNo", &T::m_HintNo);
+    } else {
+        t.template Field<int>("m_HintNo", &T::m_HintEventNo);
+    }
+    t.template Field<bool>("m_OnMoveScreenAfterUnlock", &T::m_OnMoveScreenAfterUnlock);
+    t.template Field<int>("m_MoveScreenNo", &T::m_MoveScreenNo);
+    if (s.moveTimeField) t.template Field<float>("m_MoveScreenTime", &T::m_MoveScreenTime);
+    if (s.itemOption) {
+        t.template Field<bool>("m_OnDeleteItem", &T::m_OnDeleteItem);
+        if (s.itemList) {
+            t.template Field<std::vector<int>>("m_DeleteItemNo", &T::m_DeleteItemNoList);
+        } else {
+            t.template Field<int>("m_DeleteItemNo", &T::m_DeleteItemNo);
+        }
+    }
+    if (s.messageOption) {
+        t.template Field<bool>("m_OnSendMessage", &T::m_OnSendMessage);
+        t.template Field<std::string>("m_SendTag", &T::m_SendTag);
+        t.template Field<std::string>("m_SendMessage", &T::m_SendMessage);
+    }
+    if (s.guideDots) {
+        t.template Field<engine::Color32>("m_GuideColorOn", &T::m_GuideColorOn);
+        t.template Field<engine::Color32>("m_GuideColorOff", &T::m_GuideColorOff);
+    }
+    if (s.feedback == Feedback::Press) {
+        t.template Field<Hoko>("OsuHoko", &T::OsuHoko);
+        t.template Field<float>("m_MoveValue", &T::m_MoveValue);
+    }
+    if (s.scaleField) t.template Field<float>(s.scaleField, &T::m_ScaleValue);
+    if (s.rootTagField) t.template Field<std::string>(s.rootTagField, &T::m_TagName);
+    t.Op("MoveEnd", static_cast<void (T::*)()>(&PuzzleUnit::MoveEnd));
+    t.Op("OnOKButton", static_cast<void (T::*)()>(&PuzzleUnit::OnOKButton));
+}
+
+}  // namespace game::units
