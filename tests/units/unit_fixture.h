@@ -1,0 +1,135 @@
+#pragma once
+// A small world for puzzle units: stand-ins for the controllers a unit talks to that
+// write "<tag>.<message> <arg>" to one list, a room with pressable parts, and a
+// screen object that builds a unit inactive so a test can set it up before its
+// creation step runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/application_controller.h"
+#include "engine/object.h"
+#include "engine/ui_widgets.h"
+#include "engine/world.h"
+#include "support/game_fixture.h"
+#include "units/puzzle_unit.h"
+
+namespace unittest {
+
+class UnitRecorder : public engine::Component {
+    ESC_COMPONENT_TYPE(UnitRecorder)
+public:
+    static void Describe(engine::TypeBuilder<UnitRecorder>& t) {
+        t.Op("DispLockImage", &UnitRecorder::DispLockImage);
+        t.Op("UnlockLockImage", &UnitRecorder::UnlockLockImage);
+        t.Op("PlayButtonTapSound", &UnitRecorder::PlayButtonTapSound);
+        t.Op("PlayLockKeySound", &UnitRecorder::PlayLockKeySound);
+        t.Op("UnDispMoveButton", &UnitRecorder::UnDispMoveButton);
+        t.Op("OnScreenButton", &UnitRecorder::OnScreenButton);
+        t.Op("DeleteItem", &UnitRecorder::DeleteItem);
+        t.Op("OpenBox", &UnitRecorder::OpenBox);
+    }
+    void DispLockImage(bool on) { Note("DispLockImage", on ? "true" : "false"); }
+    void UnlockLockImage() { Note("UnlockLockImage"); }
+    void PlayButtonTapSound() { Note("PlayButtonTapSound"); }
+    void PlayLockKeySound() { Note("PlayLockKeySound"); }
+    // As the screen host does: hiding the move buttons locks input.
+    void UnDispMoveButton() {
+        game::ApplicationController::State().onMoveLock = true;
+        Note("UnDispMoveButton");
+    }
+    void OnScreenButton(int screen) { Note("OnScreenButton", std::to_string(screen)); }
+    void DeleteItem(int item) { Note("DeleteItem", std::to_string(item)); }
+    void OpenBox() { Note("OpenBox"); }
+
+    std::vector<std::string>* sink = nullptr;
+
+private:
+    void Note(const std::string& op, const std::string& arg = "") {
+        std::string line = object()->tag() + "." + op + (arg.empty() ? "" : " " + arg);
+        sink->push_back(line);
+    }
+};
+
+class UnitTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        testsupport::WorldOptions o;
+        o.resources = ESCAPE_FIXTURES_DIR "/units";
+        MakeWorld(o);
+        for (const char* tag : {"UIController", "AudioMixerController", "PanelWall", "ItemController", "Box"}) {
+            engine::Object* obj = world().CreateObject(tag);
+            obj->SetTag(tag);
+            obj->AddComponent<UnitRecorder>()->sink = &calls;
+        }
+        room = world().CreateObject("Room");
+        room->SetTag("RoomController");
+        panel = world().CreateObject("Panel");
+        panel->SetTag("Panel");
+        for (engine::Object* root : {room, panel}) {
+            engine::Object* grp = world().CreateObject("Buttons", root);
+            for (const char* name : {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "Left", "Right", "Up", "Down"}) {
+                world().CreateObject(name, grp)->SetLocalPosition({1.0f, 2.0f, 3.0f});
+            }
+        }
+    }
+
+    // A unit of kind T on a new screen, with guide dots for an answer of `dots` entries;
+    // returns it before its creation step, which Enter() runs.
+    template <class T>
+    T* Build(int dots) {
+        screen = world().CreateObject("Screen");
+        screen->SetActive(false);
+        engine::Object* unitObj = world().CreateObject("Unit", screen);
+        unitObj->SetTag("UnitShikake");
+        world().CreateObject("GrpButtonObj", unitObj);
+        engine::Object* guide = world().CreateObject("GuideObj", unitObj);
+        for (int i = 1; i <= dots; ++i) {
+            world().CreateObject("checkImage" + std::to_string(i), guide)->AddComponent<engine::Image>();
+        }
+        T* unit = unitObj->AddComponent<T>();
+        unit->m_GuideColorOn = {255, 0, 0, 255};
+        unit->m_GuideColorOff = {0, 0, 255, 255};
+        return unit;
+    }
+    // Creation, then the camera's arrival.
+    void Enter() {
+        screen->SetActive(true);
+        screen->Find("Unit")->SendMessage("MoveEnd", {}, engine::Receiver::Optional);
+        calls.clear();
+    }
+    void Leave() {
+        world().Destroy(screen);
+        Step();
+    }
+    void Send(const char* op) { screen->Find("Unit")->SendMessage(op); }
+
+    // "F" for a filled guide dot, "." for an empty one, checking colour and scale agree.
+    std::string Dots() const {
+        std::string out;
+        for (int i = 1;; ++i) {
+            engine::Object* dot = screen->Find("Unit/GuideObj/checkImage" + std::to_string(i));
+            if (!dot) break;
+            const bool filled = dot->localScale().x == 1.0f;
+            const engine::Color want = (filled ? engine::Color32{255, 0, 0, 255} : engine::Color32{0, 0, 255, 255}).ToColor();
+            const bool agrees = dot->GetComponent<engine::Image>()->color() == want &&
+                                (filled || dot->localScale() == glm::vec3(0.6f));
+            out += agrees ? (filled ? 'F' : '.') : '?';
+        }
+        return out;
+    }
+    engine::Object* Part(const char* name, engine::Object* root = nullptr) const {
+        return (root ? root : room)->Find(std::string("Buttons/") + name);
+    }
+    int Count(const std::string& line) const { return static_cast<int>(std::count(calls.begin(), calls.end(), line)); }
+
+    std::vector<std::string> calls;
+    engine::Object* room = nullptr;
+    engine::Object* panel = nullptr;
+    engine::Object* screen = nullptr;
+};
+
+}  // namespace unittest
