@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/aspect.h"
-#include "engine/outside.h"
+#include "extras/consent.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/tween.h"
@@ -444,22 +444,14 @@ void ApplicationController::OnStart() {
 }
 
 void ApplicationController::StartConsentFlow() {
-    engine::ConsentService* consent = world().services().consent.get();
-    if (!consent) return;
+    GoogleUmpController* ump = GoogleUmpController::Find(world());
+    if (!ump) {
+        world().log().Error("no consent controller in the scene; the consent flow does not run");
+        return;
+    }
     engine::Ref<ApplicationController> self(this);
-    consent->RequestUpdate({}, [self, consent](std::optional<std::string> error) {
-        ApplicationController* me = self.get();
-        if (!me) return;
-        if (error) {
-            me->world().log().Error("consent update failed: " + *error);
-            me->UmpCallback(true, false);
-        } else if (!consent->IsFormAvailable()) {
-            me->world().log().Info("*** NO FORM ***");
-            me->UmpCallback(false, false);
-        } else {
-            // Consent rules apply; the form itself is the consent controller's to show.
-            me->UmpCallback(true, consent->Status() == engine::ConsentStatus::Obtained);
-        }
+    ump->UpdateConsentInformation([self](bool onGDPR, bool onDispConsentForm) {
+        if (ApplicationController* me = self.get()) me->UmpCallback(onGDPR, onDispConsentForm);
     });
 }
 

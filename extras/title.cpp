@@ -1,5 +1,7 @@
 #include "extras/title.h"
 
+#include "core/clear_ui.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,15 +27,6 @@ void Place(const engine::Ref<engine::Object>& obj, const glm::vec3& local) {
 // One check for both the pair's choice and the start button's action, so they never
 // disagree about a stored value that is neither of the two.
 bool HasSavedGame() { return ApplicationController::State().saveGameOn == Const::SaveGame::DATA_ARI; }
-
-// The switch file must come over an encrypted connection, whatever scheme the host
-// setting was written with.
-std::string SecureUrl(const std::string& host, const char* path) {
-    std::string url = engine::BuildUrl(host, path);
-    constexpr std::string_view plain = "http://";
-    if (url.compare(0, plain.size(), plain) == 0) url.replace(0, plain.size(), "https://");
-    return url;
-}
 
 // Layout by screen shape: tall screens (9:19, 1:2) and all others.
 struct TitlePlace {
@@ -64,20 +57,6 @@ constexpr float kPunchElasticity = 0.0f;
 
 // ---- messenger banner -------------------------------------------------------
 
-bool IsLineBannerLanguage(engine::Language system) {
-    using engine::Language;
-    switch (system) {
-        case Language::Japanese:
-        case Language::Chinese:
-        case Language::ChineseSimplified:
-        case Language::ChineseTraditional:
-        case Language::Korean:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void ShowLineBanner(engine::Object& banner, engine::Language system) {
     using engine::Language;
     banner.SetActive(true);
@@ -102,30 +81,10 @@ void ShowLineBanner(engine::Object& banner, engine::Language system) {
 engine::Co CoDispLineBanner(engine::World& world, engine::Ref<engine::Object> banner) {
     const engine::Language system = world.services().systemLanguage.language;
     if (banner) banner->SetActive(false);
-    if (!IsLineBannerLanguage(system)) co_return;
-
-    engine::WebClient* web = world.services().web.get();
-    if (!web) {
-        world.log().Error("*** Line Banner ERROR *** no web client");
-        co_return;
-    }
-    // The completion may outlive this sequence (the title hidden meanwhile), so it
-    // only fills a shared slot.
-    auto answer = std::make_shared<std::optional<engine::WebResult>>();
-    web->GetText(SecureUrl(world.services().Setting("webHost"), LINE_BANNER_SWITCH_PATH),
-                 [answer](engine::WebResult result) { *answer = std::move(result); });
-    // Named, not a temporary inside the co_await: the compiler frees a temporary
-    // lambda's captures twice there.
-    std::function<bool()> arrived = [answer] { return answer->has_value(); };
-    co_await engine::WaitUntil(arrived);
-
-    const engine::WebResult& result = **answer;
-    if (!result.ok) {
-        world.log().Error("*** Line Banner ERROR *** " + result.error);
-        co_return;
-    }
-    world.log().Info("Line Banner Controll = " + result.body);
-    if (result.body == "1" && banner) ShowLineBanner(*banner, system);
+    if (!OffersLineBanner(system)) co_return;
+    auto on = std::make_shared<bool>(false);
+    co_await CoFetchLineBannerSwitch(world, on);
+    if (*on && banner) ShowLineBanner(*banner, system);
 }
 
 // ---- the title layer --------------------------------------------------------

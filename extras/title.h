@@ -16,16 +16,12 @@ namespace game {
 
 // ---- messenger banner -------------------------------------------------------
 
-// The switch file on the maker's web host; its body "1" turns the banner on.
-inline constexpr const char* LINE_BANNER_SWITCH_PATH = "/escape/LineControll.txt";
-
-// Only devices in these languages are offered the messenger account.
-bool IsLineBannerLanguage(engine::Language system);
 // Shows the banner with the one picture ("ImageCH", "ImageKR" or "ImageJPN") that
 // fits the device's language.
 void ShowLineBanner(engine::Object& banner, engine::Language system);
 // The whole banner sequence, for a component to own: hides the banner, asks the web
-// host for the switch file and shows the banner when its body is exactly "1". The
+// host for the switch file (only on devices offered the banner, see OffersLineBanner)
+// and shows the banner when its body is exactly "1". The
 // banner stays hidden after a failed request or any other body.
 engine::Co CoDispLineBanner(engine::World& world, engine::Ref<engine::Object> banner);
 
