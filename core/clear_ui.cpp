@@ -1,5 +1,7 @@
 #include "core/clear_ui.h"
 
+#include "core/button_feedback.h"
+
 #include <string_view>
 
 #include "core/application_controller.h"
@@ -22,7 +24,6 @@ const glm::vec3 kClearButtonPosWithBanner{0.0f, -183.0f, 0.0f};
 const glm::vec3 kLineBannerPos919{0.0f, -399.0f, 0.0f};
 const glm::vec3 kClearButtonPosWithBanner919{0.0f, -272.0f, 0.0f};
 
-const glm::vec3 kButtonPunch{0.5f, 0.5f, 0.5f};
 constexpr float BUTTON_PUNCH_TIME = 0.2f;
 
 void SetActive(const engine::Ref<engine::Object>& obj, bool active) {
@@ -174,16 +175,8 @@ void ClearButtonObj::OnReviewButton() { Press(m_ReviewImage, &ClearButtonObj::Op
 void ClearButtonObj::Press(const engine::Ref<engine::Object>& image, void (ClearButtonObj::*action)()) {
     if (m_OnButton) return;
     m_OnButton = true;
-    SendToTag("AudioMixerController", "PlaySystemButtonTapSound");
-    if (!image) {
-        // Missing artwork costs the feedback, not the button.
-        (this->*action)();
-        return;
-    }
-    engine::Ref<ClearButtonObj> self(this);
-    world().tweens().PunchScale(image.get(), kButtonPunch, BUTTON_PUNCH_TIME, 1, 0.0f).OnComplete([self, action] {
-        if (ClearButtonObj* me = self.get()) (me->*action)();
-    });
+    PlaySystemButtonTapSound(*this);
+    PunchThen(*this, image.get(), BUTTON_PUNCH_TIME, [this, action] { (this->*action)(); });
 }
 
 // The busy flag stays set: the clear layer is gone once the title shows.

@@ -591,15 +591,21 @@ void World::ResumeCoroutines(bool endOfFrame) {
 }
 
 void World::StopCoroutine(CoroutineId id) {
-    for (auto& e : coroutines_) {
-        if (e->id != id || e->finished) continue;
-        if (e->running) {
-            e->cancelled = true;
-        } else {
-            e->handle.destroy();
-            e->handle = {};
-            e->finished = true;
+    // A sequence waiting on a child sequence takes the child down with it.
+    while (id != 0) {
+        CoroutineId child = 0;
+        for (auto& e : coroutines_) {
+            if (e->id != id || e->finished) continue;
+            child = e->child;
+            if (e->running) {
+                e->cancelled = true;
+            } else {
+                e->handle.destroy();
+                e->handle = {};
+                e->finished = true;
+            }
         }
+        id = child;
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/application_controller.h"
 #include "engine/world.h"
-#include "extras/button_feedback.h"
+#include "core/button_feedback.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/outside.h"
 #include "engine/services.h"
 #include "engine/world.h"
-#include "extras/button_feedback.h"
+#include "core/button_feedback.h"
 
 namespace game {
 

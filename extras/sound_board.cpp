@@ -4,7 +4,7 @@
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/world.h"
-#include "extras/button_feedback.h"
+#include "core/button_feedback.h"
 
 namespace game {
 

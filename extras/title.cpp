@@ -1,5 +1,6 @@
 #include "extras/title.h"
 
+#include "core/button_feedback.h"
 #include "core/clear_ui.h"
 
 #include <functional>
@@ -50,8 +51,6 @@ const glm::vec3 kLanguagePos4{-225, 0, 0}, kHowToPlayPos4{-75, 0, 0}, kPrivacyPo
 const glm::vec3 kLanguagePos3{-200, 0, 0}, kHowToPlayPos3{0, 0, 0}, kPrivacyPos3{200, 0, 0};
 
 constexpr float kPunchDuration = 0.2f;
-constexpr int kPunchVibrato = 1;
-constexpr float kPunchElasticity = 0.0f;
 
 }  // namespace
 
@@ -207,17 +206,15 @@ void PunchedTitleButton::Tap(const Feel& feel) {
             world().log().Error("title button " + object()->Path() + " has no \"Image\" to punch");
         }
     }
-    engine::Ref<PunchedTitleButton> self(this);
-    world()
-        .tweens()
-        .PunchScale(target, glm::vec3(feel.punch), kPunchDuration, kPunchVibrato, kPunchElasticity)
-        .OnComplete([self] {
-            PunchedTitleButton* me = self.get();
-            if (!me) return;
-            me->m_OnButton = false;
-            me->Act();
-        });
+    PunchThen(
+        *this, target, kPunchDuration,
+        [this] {
+            m_OnButton = false;
+            Act();
+        },
+        feel.punch);
 }
+
 
 void StartButton::Describe(engine::TypeBuilder<StartButton>& t) {
     t.Op("OnStartButton", &StartButton::OnStartButton);

@@ -247,6 +247,16 @@ TEST_F(WorldTest, SequencesWaitAndEndWithTheirOwner) {
     Step(60);
     EXPECT_EQ(s->steps, (std::vector<std::string>{"begin"}));
 
+    // Stopping a sequence also stops the child it waits on.
+    s->steps.clear();
+    const engine::CoroutineId id = s->StartCoroutine(s->Run());
+    Step(31);
+    ASSERT_EQ(s->steps.back(), "child");
+    s->StopCoroutine(id);
+    Step(5);
+    EXPECT_EQ(s->steps.back(), "child");
+    EXPECT_EQ(world.RunningCoroutineCount(), 0u);
+
     s->steps.clear();
     s->StartCoroutine(s->Run());
     world.Destroy(o);

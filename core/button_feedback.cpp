@@ -1,4 +1,4 @@
-#include "extras/button_feedback.h"
+#include "core/button_feedback.h"
 
 #include <string>
 
@@ -10,12 +10,12 @@
 namespace game {
 
 namespace {
-const glm::vec3 kPunch{0.5f, 0.5f, 0.5f};
 constexpr int kVibrato = 1;
 constexpr float kElasticity = 0.0f;
 }  // namespace
 
-void PunchThen(engine::Component& owner, engine::Object* picture, float duration, std::function<void()> action) {
+void PunchThen(engine::Component& owner, engine::Object* picture, float duration, std::function<void()> action,
+               float punch) {
     engine::Ref<engine::Component> alive(&owner);
     auto guarded = [alive, action = std::move(action)] {
         if (alive) action();
@@ -26,7 +26,7 @@ void PunchThen(engine::Component& owner, engine::Object* picture, float duration
         guarded();
         return;
     }
-    owner.world().tweens().PunchScale(picture, kPunch, duration, kVibrato, kElasticity).OnComplete(guarded);
+    owner.world().tweens().PunchScale(picture, glm::vec3(punch), duration, kVibrato, kElasticity).OnComplete(guarded);
 }
 
 void PlaySystemButtonTapSound(const engine::Component& from) {
