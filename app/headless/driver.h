@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/common/app_setup.h"
+
 namespace engine {
 class World;
 class Compositor;
@@ -32,17 +34,9 @@ class Compositor;
 
 namespace headless {
 
-struct DriverOptions {
-    std::string resources;
-    std::string dataDir;
-    std::uint64_t seed = 1;  // a fixed seed by default, so runs repeat
-    int width = 1080;
-    int height = 2340;
-    std::string lang;
-    bool editor = false;
+// The programs' common options, and where the commands come from.
+struct DriverOptions : app::CommonOptions {
     std::string script;  // empty: standard input
-    std::string scene = "StartScene";
-    bool logToStderr = false;
 };
 
 class CommandError : public std::runtime_error {

@@ -4,7 +4,6 @@
 #include "core/item_controller.h"
 #include "core/ui_controller.h"
 #include "engine/audio.h"
-#include "engine/files.h"
 #include "engine/outside.h"
 #include "engine/services.h"
 #include "engine/store.h"
@@ -87,16 +86,6 @@ json StoreValue(engine::SettingsStore& store, const std::string& key) {
 }
 
 }  // namespace
-
-void InstallGameServices(engine::World& world, const DriverOptions& options) {
-    engine::Services& s = world.services();
-    const std::string folder = engine::ResolveDataFolder(
-        options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir));
-    if (engine::EnsureFolder(folder, world.log())) {
-        s.store = std::make_unique<engine::SqliteStore>(folder, world.log());
-        s.files = std::make_unique<engine::DataFiles>(folder, world.log());
-    }
-}
 
 void AddGameCommands(Driver& driver) {
     driver.SetInputLocked([] { return game::ApplicationController::State().onMoveLock; });

@@ -2,7 +2,7 @@
 //
 //   escape-headless [--resources DIR] [--data-dir DIR] [--seed N] [--screen WxH]
 //                   [--lang CODE] [--editor] [--scene NAME] [--script FILE] [--log-stderr]
-#include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,7 +12,6 @@
 
 #include "app/headless/driver.h"
 #include "app/headless/game_commands.h"
-#include "engine/locale.h"
 #include "engine/services.h"
 #include "engine/world.h"
 
@@ -22,66 +21,22 @@ constexpr const char* kUsage =
     "usage: escape-headless [--resources DIR] [--data-dir DIR] [--seed N] [--screen WxH]\n"
     "                       [--lang CODE] [--editor] [--scene NAME] [--script FILE] [--log-stderr]\n";
 
-bool ParseScreen(std::string_view s, int& w, int& h) {
-    const auto x = s.find('x');
-    if (x == std::string_view::npos) return false;
-    auto whole = [](std::string_view part, int& out) {
-        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-        return ec == std::errc() && end == part.data() + part.size() && out > 0 && out <= 16384;
-    };
-    return whole(s.substr(0, x), w) && whole(s.substr(x + 1), h);
-}
-
 // False (with a line on standard error) when the arguments make no sense.
 bool ParseOptions(int argc, char** argv, headless::DriverOptions& o) {
     o.resources = ESCAPE_RESOURCES_DIR;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "escape-headless: %s needs a value\n", argv[i]);
-                return false;
-            }
-            out = argv[++i];
+    app::OptionParser parser("escape-headless");
+    parser.AddCommon(o);
+    parser.Text("--script", &o.script);
+    switch (parser.Parse(argc, argv)) {
+        case app::OptionParser::Result::Ok:
             return true;
-        };
-        std::string v;
-        if (arg == "--resources") {
-            if (!value(o.resources)) return false;
-        } else if (arg == "--data-dir") {
-            if (!value(o.dataDir)) return false;
-        } else if (arg == "--lang") {
-            if (!value(o.lang)) return false;
-        } else if (arg == "--scene") {
-            if (!value(o.scene)) return false;
-        } else if (arg == "--script") {
-            if (!value(o.script)) return false;
-        } else if (arg == "--seed") {
-            if (!value(v)) return false;
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
-            if (ec != std::errc() || end != v.data() + v.size()) {
-                std::fprintf(stderr, "escape-headless: bad seed \"%s\"\n", v.c_str());
-                return false;
-            }
-        } else if (arg == "--screen") {
-            if (!value(v)) return false;
-            if (!ParseScreen(v, o.width, o.height)) {
-                std::fprintf(stderr, "escape-headless: bad screen \"%s\" (WxH)\n", v.c_str());
-                return false;
-            }
-        } else if (arg == "--editor") {
-            o.editor = true;
-        } else if (arg == "--log-stderr") {
-            o.logToStderr = true;
-        } else if (arg == "--help" || arg == "-h") {
+        case app::OptionParser::Result::Help:
             std::fputs(kUsage, stdout);
             std::exit(0);
-        } else {
-            std::fprintf(stderr, "escape-headless: unknown option \"%s\"\n", argv[i]);
-            return false;
-        }
+        case app::OptionParser::Result::Bad:
+            break;
     }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -106,14 +61,8 @@ int main(int argc, char** argv) {
     config.seed = options.seed;
     engine::World world(config);
     world.log().SetEcho(options.logToStderr);
-    engine::Services& services = world.services();
-    services.screen = {options.width, options.height};
-    services.inEditor = options.editor;
     // Only --lang sets the language, so that a run does not depend on the machine's locale.
-    services.systemLanguage = engine::DetectSystemLanguage(
-        options.lang.empty() ? std::nullopt : std::optional<std::string>(options.lang),
-        [](const std::string&) { return std::optional<std::string>(); });
-    headless::InstallGameServices(world, options);
+    app::SetUpServices(world, options, [](const std::string&) { return std::optional<std::string>(); });
     engine::InstallDefaultServices(world);
 
     headless::Driver driver(world, options);

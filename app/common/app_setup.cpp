@@ -1,0 +1,115 @@
+#include "app/common/app_setup.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "engine/files.h"
+#include "engine/locale.h"
+#include "engine/services.h"
+#include "engine/store.h"
+#include "engine/world.h"
+
+namespace app {
+
+namespace {
+
+bool WholeNumber(std::string_view part, int& out) {
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return ec == std::errc() && end == part.data() + part.size() && out > 0 && out <= 16384;
+}
+
+}  // namespace
+
+bool ParseScreenSize(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    if (!WholeNumber(text.substr(0, x), w) || !WholeNumber(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+void OptionParser::Text(std::string name, std::string* out) {
+    options_.push_back({std::move(name), true, "", [out](std::string_view v) {
+                            *out = std::string(v);
+                            return true;
+                        }});
+}
+
+void OptionParser::Flag(std::string name, bool* out) {
+    options_.push_back({std::move(name), false, "", [out](std::string_view) {
+                            *out = true;
+                            return true;
+                        }});
+}
+
+void OptionParser::Custom(std::string name, std::string what, std::function<bool(std::string_view)> parse) {
+    options_.push_back({std::move(name), true, std::move(what), std::move(parse)});
+}
+
+void OptionParser::AddCommon(CommonOptions& o) {
+    Text("--resources", &o.resources);
+    Text("--data-dir", &o.dataDir);
+    Text("--lang", &o.lang);
+    Text("--scene", &o.scene);
+    Custom("--seed", "seed", [&o](std::string_view v) {
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+        return ec == std::errc() && end == v.data() + v.size();
+    });
+    Custom("--screen", "screen (WxH)", [&o](std::string_view v) { return ParseScreenSize(v, o.width, o.height); });
+    Flag("--editor", &o.editor);
+    Flag("--log-stderr", &o.logToStderr);
+}
+
+OptionParser::Result OptionParser::Parse(int argc, char** argv) const {
+    const char* program = program_.c_str();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return Result::Help;
+        const Option* option = nullptr;
+        for (const Option& o : options_) {
+            if (o.name == arg) option = &o;
+        }
+        if (!option) {
+            std::fprintf(stderr, "%s: unknown option \"%s\"\n", program, argv[i]);
+            return Result::Bad;
+        }
+        std::string_view value;
+        if (option->takesValue) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s: %s needs a value\n", program, argv[i]);
+                return Result::Bad;
+            }
+            value = argv[++i];
+        }
+        if (!option->apply(value)) {
+            std::fprintf(stderr, "%s: bad %s \"%s\"\n", program, option->what.c_str(), argv[i]);
+            return Result::Bad;
+        }
+    }
+    return Result::Ok;
+}
+
+void SetUpServices(engine::World& world, const CommonOptions& options, const engine::EnvGetter& env) {
+    engine::Services& services = world.services();
+    services.screen = {options.width, options.height};
+    services.inEditor = options.editor;
+    services.systemLanguage = engine::DetectSystemLanguage(
+        options.lang.empty() ? std::nullopt : std::optional<std::string>(options.lang), env);
+    InstallDataServices(world, options.dataDir);
+}
+
+void InstallDataServices(engine::World& world, const std::string& dataDir) {
+    engine::Services& s = world.services();
+    const std::string folder =
+        engine::ResolveDataFolder(dataDir.empty() ? std::nullopt : std::optional<std::string>(dataDir));
+    if (engine::EnsureFolder(folder, world.log())) {
+        s.store = std::make_unique<engine::SqliteStore>(folder, world.log());
+        s.files = std::make_unique<engine::DataFiles>(folder, world.log());
+    }
+}
+
+}  // namespace app

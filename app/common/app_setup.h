@@ -1,0 +1,69 @@
+#pragma once
+// What the programs share: the options both take, their parsing, and the services
+// they set up from them before the engine's defaults fill in the rest.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct CommonOptions {
+    std::string resources;
+    std::string dataDir;     // empty: the user's data folder
+    std::uint64_t seed = 1;  // a fixed seed by default, so runs repeat
+    int width = 1080;
+    int height = 2340;
+    std::string lang;
+    bool editor = false;
+    std::string scene = "StartScene";
+    bool logToStderr = false;
+};
+
+// "WxH" with whole numbers from 1 to 16384.
+bool ParseScreenSize(std::string_view text, int& width, int& height);
+
+// Command-line options by name. Errors are written to standard error, prefixed with
+// the program's name.
+class OptionParser {
+public:
+    enum class Result { Ok, Help, Bad };
+
+    explicit OptionParser(std::string program) : program_(std::move(program)) {}
+
+    void Text(std::string name, std::string* out);
+    void Flag(std::string name, bool* out);
+    // `parse` false means a bad value: "<program>: bad <what> "<value>"".
+    void Custom(std::string name, std::string what, std::function<bool(std::string_view)> parse);
+    // --resources, --data-dir, --seed, --screen, --lang, --editor, --scene, --log-stderr.
+    void AddCommon(CommonOptions& options);
+
+    Result Parse(int argc, char** argv) const;
+
+private:
+    struct Option {
+        std::string name;
+        bool takesValue = true;
+        std::string what;
+        std::function<bool(std::string_view)> apply;
+    };
+    std::string program_;
+    std::vector<Option> options_;
+};
+
+// Screen size, editor flag and device language from the options, then the settings
+// store and data files in the data folder. The language comes from --lang, else from
+// `env` (pass a getter that finds nothing so that a run does not depend on the
+// machine's locale).
+void SetUpServices(engine::World& world, const CommonOptions& options, const engine::EnvGetter& env);
+// Only the settings store and the data files.
+void InstallDataServices(engine::World& world, const std::string& dataDir);
+
+}  // namespace app
