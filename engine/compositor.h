@@ -10,7 +10,9 @@
 //   aligned in it and clipped to it;
 // - canvas group alpha multiplies, scroll views and rect masks clip.
 // The 3D view is not drawn: the background is the main camera's background colour,
-// black without a main camera, or the colour the caller names.
+// black without a main camera, or the colour the caller names. A named colour with
+// alpha 0 leaves the picture transparent where nothing is drawn, its colours then
+// premultiplied by their alpha, to lay the UI over a 3D view drawn elsewhere.
 #include <memory>
 #include <optional>
 #include <string>
