@@ -292,7 +292,12 @@ TEST_F(EndingTest, MessengerBannerFollowsTheDeviceLanguageAndTheSwitchFile) {
         RunEnding("DispGameClear");
         const std::vector<std::string> expected =
             c.requested ? std::vector<std::string>{kSwitchUrl} : std::vector<std::string>{};
-        EXPECT_EQ(web->Requested(), expected);
+        // The maker's banner fetches its picture beside the switch file.
+        std::vector<std::string> switchRequests;
+        for (const std::string& url : web->Requested()) {
+            if (url.ends_with("/LineControll.txt")) switchRequests.push_back(url);
+        }
+        EXPECT_EQ(switchRequests, expected);
         EXPECT_EQ(Shown(std::string(kCanvas) + "/LineBannerButton"), c.banner);
         EXPECT_EQ(Pos(std::string(kCanvas) + "/ClearButtonObj"), c.buttons);
         if (c.banner) {

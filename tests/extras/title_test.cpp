@@ -308,7 +308,12 @@ TEST_F(TitleTest, MessengerBannerBySwitchFileAndDeviceLanguage) {
         EXPECT_FALSE(Shows(kBanner));
         Step(3);
 
-        EXPECT_EQ(web().Requested(), c.requested ? std::vector<std::string>{kSwitchUrl} : std::vector<std::string>{});
+        // The maker's banner fetches its picture beside the switch file.
+        std::vector<std::string> switchRequests;
+        for (const std::string& url : web().Requested()) {
+            if (url.ends_with("/LineControll.txt")) switchRequests.push_back(url);
+        }
+        EXPECT_EQ(switchRequests, c.requested ? std::vector<std::string>{kSwitchUrl} : std::vector<std::string>{});
         EXPECT_EQ(Shows(kBanner), c.picture != nullptr);
         for (const char* picture : {"ImageJPN", "ImageKR", "ImageCH"}) {
             const bool expected = c.picture && std::string(c.picture) == picture;
