@@ -127,6 +127,20 @@ void ApplicationController::SavePlayerPrefsEventInfo() {
     store->Save();
 }
 
+void ApplicationController::SavePlayerPrefsHintInfo() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    store->SetString(Key::HintInfo, EncodeFlags(State().hintInfo));
+    store->Save();
+}
+
+void ApplicationController::SavePlayerPrefsAnswerInfo() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    store->SetString(Key::AnswerInfo, EncodeFlags(State().answerInfo));
+    store->Save();
+}
+
 void ApplicationController::SaveItemInfoProc() {
     engine::SettingsStore* store = Store();
     if (!store) return;

@@ -26,6 +26,9 @@ public:
     // Callable from anywhere, with or without a controller object.
     static void SaveEventInfoProc(int eventNo);
     static void SavePlayerPrefsEventInfo();
+    // Write the whole shown-hint or shown-answer flags and save at once.
+    static void SavePlayerPrefsHintInfo();
+    static void SavePlayerPrefsAnswerInfo();
     static void SaveItemInfoProc();
     static void SaveItemTBLProc(int index);
     static void SetNezumiNazoPattern();
