@@ -1,0 +1,197 @@
+// The hint choice, the hint and answer boards and their page sets, in the game's own
+// scene with the shipped sample sets "Hint/Hint1" and "Answer/Answer1".
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/const.h"
+#include "engine/object.h"
+#include "engine/render.h"
+#include "extras/hint.h"
+#include "extras/page_set.h"
+#include "extras/scene_fixture.h"
+
+namespace {
+
+namespace Key = game::Const::PlayerPrefsKey;
+using game::HintController;
+
+class HintTest : public extrastest::SceneTest {
+protected:
+    HintController& Controller() { return *world().FindWithTag("GameController")->GetComponent<HintController>(); }
+    void StartGame() {
+        Start();
+        Send("StartNewGame");
+        Wait(2.0f);
+        ASSERT_EQ(state().nowScreenNo, 100);
+        state().onMoveLock = false;
+        audio().TakeEvents();
+    }
+    engine::Object* Camera() { return engine::Camera::Main(world())->object(); }
+    static constexpr const char* kHintButton = "CanvasUI/GameUIObj/GameUICanvas/MenuObj/HintButton";
+    bool TapHintButton() { return engine::ui::TapPath(world(), kHintButton).delivered; }
+};
+
+TEST_F(HintTest, ChoiceFollowsTheOrderAndTheScreensOwnSteps) {
+    struct Case {
+        const char* what;
+        int screen;
+        std::vector<int> set;
+        int expected;
+    };
+    const std::vector<int> firstFour{1, 2, 3, 4};
+    const std::vector<Case> cases = {
+        {"new game", 100, {}, 1},
+        {"41 comes before 5", 100, firstFour, 41},
+        {"screen 120 after event 4 wins over the order", 120, firstFour, 10},
+        {"screen 120 before event 4 keeps the order", 120, {1, 2, 3}, 4},
+        {"screen 611 before 54", 611, {1, 2, 3, 4, 53}, 54},
+        {"screen 611 after 54: first unset of 55..58", 611, {1, 2, 3, 4, 53, 54, 55}, 56},
+        {"screen 561 keeps its list's order", 561, {1, 2, 3, 4, 47, 48, 49, 50}, 116},
+        {"screen 810 with its one step done", 810, {1, 2, 3, 4, 92}, 41},
+        {"screen 145 without event 26", 145, {1, 2, 3, 4}, 41},
+    };
+    Start();
+    for (const Case& c : cases) {
+        state().eventInfo = {};
+        for (int e : c.set) state().eventInfo[static_cast<std::size_t>(e)] = true;
+        state().nowScreenNo = c.screen;
+        EXPECT_EQ(Controller().GetHintNo(), c.expected) << c.what;
+    }
+}
+
+TEST_F(HintTest, EveryOrderEventSetChoosesHintZeroOnEveryScreen) {
+    Start();
+    for (int e : HintController::kHintOrder) state().eventInfo[static_cast<std::size_t>(e)] = true;
+    for (int screen : {100, 120, 241, 611, 561, 720, 751, 810}) {
+        state().nowScreenNo = screen;
+        Controller().m_HintNo = 77;  // a stale choice never leaks through
+        EXPECT_EQ(Controller().GetHintNo(), 0) << screen;
+    }
+}
+
+TEST_F(HintTest, ButtonOpensTheBoardAfterItsPunchAndIgnoresLockedOrRepeatedTaps) {
+    StartGame();
+    state().onMoveLock = true;
+    TapHintButton();
+    Wait(0.3f);
+    EXPECT_EQ(Board("HintBoard"), nullptr);
+    EXPECT_EQ(Played("TapSystemButtonSound"), 0);
+
+    state().onMoveLock = false;
+    ASSERT_TRUE(TapHintButton());
+    TapHintButton();
+    EXPECT_EQ(Played("TapSystemButtonSound"), 1);
+    Wait(0.1f);
+    EXPECT_EQ(Board("HintBoard"), nullptr);
+    Wait(0.15f);
+    ASSERT_NE(Board("HintBoard"), nullptr);
+    EXPECT_EQ(BoardCount(), 1);
+    EXPECT_TRUE(state().onDispHint);
+    EXPECT_EQ(state().hintNo, 1);
+    EXPECT_FALSE(world().Find("CanvasUI/GameUIObj")->activeSelf());
+}
+
+TEST_F(HintTest, HintInfoIsWrittenOnlyAtTheFirstShowing) {
+    StartGame();
+    auto showAndClose = [&] {
+        Send("DispHintBoard");
+        Step();
+        ASSERT_NE(Board("HintBoard/Hint1"), nullptr);
+        world().FindWithTag("HintBoard")->SendMessage("CloseProc");
+        Step();
+    };
+    showAndClose();
+    ASSERT_TRUE(memoryStore().HasKey(Key::HintInfo));
+    EXPECT_EQ(memoryStore().GetString(Key::HintInfo)[1], '1');
+    EXPECT_FALSE(memoryStore().HasUnsavedChanges());
+    memoryStore().SetString(Key::HintInfo, "marker");  // a second write would replace it
+    memoryStore().Save();
+    showAndClose();
+    EXPECT_EQ(memoryStore().GetString(Key::HintInfo), "marker");
+}
+
+TEST_F(HintTest, ClosingPutsTheCameraBackWhateverPageWasShown) {
+    StartGame();
+    engine::Object* cam = Camera();
+    const glm::vec3 pos = cam->localPosition();
+    const glm::vec3 rot = cam->localEulerAngles();
+    const float fov = engine::Camera::Main(world())->fieldOfView();
+    const std::size_t errorsBefore = world().log().CountContaining("ERROR");
+    Send("DispHintBoard");
+    Step();
+    ASSERT_NE(Board("HintBoard/Hint1/Page1"), nullptr);
+    EXPECT_TRUE(Board("HintBoard/Hint1/Page1")->activeSelf());
+    ASSERT_TRUE(Tap("HintBoard/Hint1/HintRightButton"));
+    Wait(0.2f);
+    EXPECT_TRUE(Board("HintBoard/Hint1/Page2")->activeSelf());
+    EXPECT_FALSE(Board("HintBoard/Hint1/Page1")->activeSelf());
+    const glm::vec3 moved = cam->localPosition();
+    EXPECT_NE(moved, pos);
+
+    ASSERT_TRUE(Tap("HintBoard/Hint1/HintCloseButton"));
+    Tap("HintBoard/Hint1/HintCloseButton");
+    EXPECT_EQ(Played("TapSystemButtonSound"), 2);  // the arrow and one close
+    Wait(0.2f);
+    EXPECT_EQ(Board("HintBoard"), nullptr);
+    EXPECT_FALSE(state().onDispHint);
+    EXPECT_TRUE(world().Find("CanvasUI/GameUIObj")->activeSelf());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(cam->localPosition()[i], pos[i], 1e-4f);
+        EXPECT_NEAR(cam->localEulerAngles()[i], rot[i], 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(engine::Camera::Main(world())->fieldOfView(), fov);
+    // Every message of the open and close reached a receiver.
+    EXPECT_EQ(world().log().CountContaining("ERROR"), errorsBefore);
+}
+
+TEST_F(HintTest, ArrowsAndAnswerButtonFollowThePage) {
+    StartGame();
+    Send("DispHintBoard");
+    Step();
+    auto shown = [&](const char* child) { return Board(std::string("HintBoard/Hint1/") + child)->activeSelf(); };
+    EXPECT_TRUE(shown("HintRightButton"));
+    EXPECT_FALSE(shown("HintLeftButton"));
+    EXPECT_FALSE(shown("HintAnswerButton"));
+    // A 9:16 screen is neither 3:4 nor 41:59: the answer button stands 10 units left of
+    // the arrow's place.
+    EXPECT_FLOAT_EQ(Board("HintBoard/Hint1/HintRightButton")->localPosition().x, 260.0f);
+    EXPECT_FLOAT_EQ(Board("HintBoard/Hint1/HintAnswerButton")->localPosition().x, 250.0f);
+
+    Tap("HintBoard/Hint1/HintRightButton");
+    Tap("HintBoard/Hint1/HintRightButton");  // during the punch: ignored
+    Wait(0.2f);
+    auto* set = Board("HintBoard/Hint1")->GetComponent<game::HintBase>();
+    EXPECT_EQ(set->m_PageNo, 1);
+    EXPECT_FALSE(shown("HintRightButton"));
+    EXPECT_TRUE(shown("HintLeftButton"));
+    EXPECT_TRUE(shown("HintAnswerButton"));
+}
+
+TEST_F(HintTest, AnswerButtonReplacesTheHintBoardWithTheAnswerForTheSameStep) {
+    StartGame();
+    engine::Object* cam = Camera();
+    const glm::vec3 pos = cam->localPosition();
+    Send("DispHintBoard");
+    Step();
+    Board("HintBoard/Hint1")->GetComponent<game::HintBase>()->m_PageNo = 1;
+    Board("HintBoard/Hint1")->SendMessage("DispPage");
+    ASSERT_TRUE(Tap("HintBoard/Hint1/HintAnswerButton"));
+    Wait(0.2f);
+    EXPECT_EQ(Board("HintBoard"), nullptr);
+    ASSERT_NE(Board("AnswerBoard/Answer1"), nullptr);
+    EXPECT_TRUE(state().onDispAnswer);
+    EXPECT_FALSE(state().onDispHint);
+    EXPECT_EQ(memoryStore().GetString(Key::AnswerInfo)[1], '1');
+    EXPECT_FALSE(Board("AnswerBoard/Answer1/HintRightButton")->activeSelf());  // one page
+
+    Tap("AnswerBoard/Answer1/HintCloseButton");
+    Wait(0.2f);
+    EXPECT_EQ(Board("AnswerBoard"), nullptr);
+    EXPECT_FALSE(state().onDispAnswer);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(cam->localPosition()[i], pos[i], 1e-4f);
+}
+
+}  // namespace
