@@ -5,6 +5,7 @@
 #include "core/application_controller.h"
 #include "core/screen_controller.h"
 #include "engine/object.h"
+#include "engine/render.h"
 #include "engine/tween.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
@@ -81,8 +82,7 @@ void PuzzleUnit::OnCreate() {
                   std::to_string(shape_.compareCount) + " are compared; it can never be met");
     }
     if (shape_.passKey) m_InputAngoTBL = ReadPass(shape_.passKey, InputLength(), shape_.passWidth);
-    RedrawGuide();
-    OnInputChanged();
+    Redraw();
     if (shape_.lockIconAtCreation) SendToTag(kUIController, "DispLockImage", engine::Value(true));
 }
 
@@ -91,15 +91,23 @@ void PuzzleUnit::FindParts() {
     m_ButtonObj.clear();
     engine::Object* root = FindWithTag(m_TagName);
     const std::vector<std::string> paths = PartPaths();
-    if (!root) {
-        log.Error(std::string(type().name) + ": no object tagged \"" + m_TagName + "\" to find its parts under");
+    const std::string me = type().name;
+    if (!root) log.Error(me + ": no object tagged \"" + m_TagName + "\" to find its parts under");
+    if (shape_.fixedLength > 0 && paths.size() != static_cast<std::size_t>(shape_.fixedLength)) {
+        log.Error(me + ": " + std::to_string(paths.size()) + " part paths for " + std::to_string(shape_.fixedLength) +
+                  " controls; the controls without a path have no part");
     }
+    const bool lamps = shape_.offColorField != nullptr;
+    m_ButtonRenderer.clear();
     for (const std::string& path : paths) {
-        engine::Object* p = root ? root->Find(path) : nullptr;
-        if (root && !p) {
-            log.Error(std::string(type().name) + ": no part \"" + path + "\" under \"" + m_TagName + "\"");
-        }
+        // An empty path would name the root itself, which would then be pressed and painted.
+        engine::Object* p = root && !path.empty() ? root->Find(path) : nullptr;
+        if (root && !p) log.Error(me + ": no part \"" + path + "\" under \"" + m_TagName + "\"");
         m_ButtonObj.emplace_back(p);
+        if (!lamps) continue;
+        engine::MeshRenderer* r = p ? p->GetComponent<engine::MeshRenderer>() : nullptr;
+        if (p && !r) log.Error(me + ": part \"" + path + "\" has no mesh renderer to light");
+        m_ButtonRenderer.emplace_back(r);
     }
 }
 
@@ -126,11 +134,13 @@ void PuzzleUnit::MoveEnd() {
 void PuzzleUnit::ButtonProc(int buttonNo) {
     if (m_OnButton) return;
     m_OnButton = true;
-    SendToTag(kAudioMixer, shape_.tapSound);
+    const bool ownSound = shape_.soundOption && m_OnChangeSound;
+    SendToTag(kAudioMixer, ownSound ? std::string_view(m_OnSoundName) : std::string_view(shape_.tapSound));
 
     engine::Object* p = part(buttonNo);
-    const bool animated = shape_.feedback != Feedback::None && p != nullptr;
-    if (shape_.recordAtTap || !animated) SetAngo(buttonNo);
+    const bool animated = shape_.feedback != Feedback::None && p != nullptr &&
+                          (shape_.pressOptionField == nullptr || m_OnMoveButton);
+    if (shape_.record == RecordAt::Tap || !animated) SetAngo(buttonNo);
     if (!animated) {
         m_OnButton = false;
         return;
@@ -138,26 +148,34 @@ void PuzzleUnit::ButtonProc(int buttonNo) {
 
     auto& tweens = world().tweens();
     engine::Sequence s = tweens.CreateSequence();
+    // The part outlives the unit: a press still running when the screen is left ends
+    // on the part alone.
+    engine::Ref<PuzzleUnit> self(this);
+    engine::Tween there, back;
     if (shape_.feedback == Feedback::Press) {
         const glm::vec3 rest = p->localPosition();
         const glm::vec3 pressed = rest + SetMoveValue(buttonNo);
         p->SetLocalPosition(pressed);
-        s.Append(tweens.LocalMove(p, pressed, kPressHalf));
-        s.Append(tweens.LocalMove(p, rest, kPressHalf));
+        there = tweens.LocalMove(p, pressed, kPressHalf);
+        back = tweens.LocalMove(p, rest, kPressHalf);
     } else {
-        s.Append(tweens.Scale(p, m_ScaleValue, kPressHalf));
-        s.Append(tweens.Scale(p, 1.0f, kPressHalf));
+        there = tweens.Scale(p, m_ScaleValue, kPressHalf);
+        back = tweens.Scale(p, 1.0f, kPressHalf);
     }
-    // The part outlives the unit: a press still running when the screen is left ends
-    // on the part alone.
-    engine::Ref<PuzzleUnit> self(this);
+    s.Append(there);
+    if (shape_.record == RecordAt::PressBottom) {
+        s.AppendCallback([self, buttonNo] {
+            if (PuzzleUnit* u = self.get()) u->SetAngo(buttonNo);
+        });
+    }
+    s.Append(back);
     s.OnComplete([self, buttonNo] {
         if (PuzzleUnit* u = self.get()) u->FinishTap(buttonNo);
     });
 }
 
 void PuzzleUnit::FinishTap(int buttonNo) {
-    if (!shape_.recordAtTap) SetAngo(buttonNo);
+    if (shape_.record == RecordAt::PressEnd) SetAngo(buttonNo);
     m_OnButton = false;
 }
 
@@ -205,14 +223,28 @@ void PuzzleUnit::SetAngo(int buttonNo) {
 
 void PuzzleUnit::InputChanged() {
     if (shape_.passKey) WritePass(shape_.passKey, m_InputAngoTBL, shape_.passWidth);
-    RedrawGuide();
-    OnInputChanged();
+    Redraw();
 }
 
 void PuzzleUnit::ClearAngo() {
     std::fill(m_InputAngoTBL.begin(), m_InputAngoTBL.end(), 0);
+    Redraw();
+}
+
+void PuzzleUnit::Redraw() {
     RedrawGuide();
+    PaintLamps();
     OnInputChanged();
+}
+
+void PuzzleUnit::PaintLamps() {
+    // The renderer holds its own material, so painting one lamp leaves the others that
+    // were built from the same material alone.
+    for (std::size_t i = 0; i < m_ButtonRenderer.size() && i < m_InputAngoTBL.size(); ++i) {
+        if (engine::MeshRenderer* r = m_ButtonRenderer[i].get()) {
+            r->material().color = (m_InputAngoTBL[i] != 0 ? m_OnColor : m_OffColor).ToColor();
+        }
+    }
 }
 
 void PuzzleUnit::RedrawGuide() {
@@ -231,6 +263,12 @@ bool PuzzleUnit::CheckHint() const {
     if (!m_OnHint) return true;
     if (!shape_.hintList) return EventIsSet(m_HintEventNo);
     return std::all_of(m_HintNo.begin(), m_HintNo.end(), EventIsSet);
+}
+
+std::string PuzzleUnit::JoinedInput() const {
+    std::string out;
+    for (int e : m_InputAngoTBL) out += std::to_string(e);
+    return out;
 }
 
 bool PuzzleUnit::CheckAngo() const {
@@ -257,6 +295,8 @@ bool PuzzleUnit::CheckAngo() const {
             }
             return true;
         }
+        case AnswerRule::Joined:
+            return JoinedInput() == m_KaitoText;
     }
     return false;
 }

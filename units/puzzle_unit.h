@@ -35,6 +35,7 @@
 namespace engine {
 class Object;
 class Image;
+class MeshRenderer;
 }  // namespace engine
 
 namespace game::units {
@@ -47,6 +48,13 @@ enum class Feedback {
     None,        // the input changes at once
     Press,       // the part jumps in, stays 0.05 s, comes back in 0.05 s
     ScalePulse,  // the part grows to the pulse scale in 0.05 s and back to 1 in 0.05 s
+};
+
+// When a tap with feedback records its input.
+enum class RecordAt {
+    PressEnd,     // when the feedback has run out
+    Tap,          // at once; the feedback then only holds the busy flag
+    PressBottom,  // when the part reaches the end of its first motion (the bottom of a press)
 };
 
 // How a tap on control i changes the input table.
@@ -62,6 +70,7 @@ enum class AnswerRule {
     EntryWise,  // entry i equals answer i for every i below the answer's length
     Reversed,   // entry i equals answer n-1-i
     FixedCount, // entry i equals answer i for exactly KindShape::compareCount entries
+    Joined,     // the entries written one after another equal the answer string exactly
 };
 
 struct KindShape {
@@ -73,8 +82,14 @@ struct KindShape {
     bool hasParts = true;  // 3D parts in the room, one per control
     Feedback feedback = Feedback::Press;
     int pressWays = 6;  // 6: every Hoko; 4: forward, back, right, left (anything else presses left)
-    bool recordAtTap = false;  // record when tapped; the feedback then only holds the busy flag
+    const char* pressOptionField = nullptr;  // a bool setting without which a tap has no feedback
+    RecordAt record = RecordAt::PressEnd;
     const char* tapSound = "PlayButtonTapSound";
+    bool soundOption = false;  // m_OnChangeSound / m_OnSoundName may name another tap sound
+    // Lamps: each part's mesh renderer is painted from its entry, on when not 0. The
+    // settings holding the two colours; null: the parts are not painted.
+    const char* offColorField = nullptr;
+    const char* onColorField = nullptr;
     // Input.
     InputRule input = InputRule::Sequence;
     int fixedLength = 0;   // input entries when not as many as the answer's
@@ -85,7 +100,7 @@ struct KindShape {
     const char* passKey = nullptr;       // kept in shikakePass under this key between entries
     int passWidth = 1;
     // Judging.
-    AnswerRule answer = AnswerRule::EntryWise;
+    AnswerRule answer = AnswerRule::EntryWise;  // Joined reads the answer as a string
     int compareCount = 0;  // AnswerRule::FixedCount
     bool clearOnFailure = true;
     bool hintList = true;  // m_HintNo is a list of events (all must be set) or one event
@@ -123,6 +138,12 @@ public:
     float m_MoveValue = 0.05f;
     float m_ScaleValue = 1.0f;
     std::string m_TagName = "RoomController";
+    bool m_OnMoveButton = true;  // the press option, for kinds that have one
+    bool m_OnChangeSound = false;
+    std::string m_OnSoundName;
+    engine::Color32 m_OffColor{0, 0, 0, 0};
+    engine::Color32 m_OnColor{0, 0, 0, 0};
+    std::string m_KaitoText;  // the answer of AnswerRule::Joined kinds (named like m_Kaito in files)
 
     // The contract's operations.
     void MoveEnd();
@@ -141,6 +162,8 @@ public:
     bool solved() const { return m_Solved; }
     const KindShape& shape() const { return shape_; }
     engine::Object* part(int index) const;
+    // The input written one entry after another, as AnswerRule::Joined compares it.
+    std::string JoinedInput() const;
 
 protected:
     explicit PuzzleUnit(const KindShape& shape) : shape_(shape) {}
@@ -181,6 +204,7 @@ protected:
     std::vector<int> m_InputAngoTBL;
     std::vector<engine::Ref<engine::Object>> m_CheckImageObj;
     std::vector<engine::Ref<engine::Image>> m_CheckImage;
+    std::vector<engine::Ref<engine::MeshRenderer>> m_ButtonRenderer;  // lamp kinds, one per part
 
 private:
     static constexpr int kMaxControls = 20;
@@ -208,6 +232,8 @@ private:
     void FindGuideDots();
     void FinishTap(int buttonNo);
     void RedrawGuide();
+    void PaintLamps();
+    void Redraw();
     void InputChanged();
     void FailureReset();
     void Unlock();
@@ -220,7 +246,11 @@ private:
 
 template <class T>
 void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s) {
-    t.template Field<std::vector<int>>(s.answerField, &T::m_Kaito);
+    if (s.answer == AnswerRule::Joined) {
+        t.template Field<std::string>(s.answerField, &T::m_KaitoText);
+    } else {
+        t.template Field<std::vector<int>>(s.answerField, &T::m_Kaito);
+    }
     t.template Field<int>("m_EventNo", &T::m_EventNo);
     t.template Field<bool>("m_OnHint", &T::m_OnHint);
     if (s.hintList) {
@@ -252,7 +282,14 @@ void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s) {
         t.template Field<Hoko>("OsuHoko", &T::OsuHoko);
         t.template Field<float>("m_MoveValue", &T::m_MoveValue);
     }
+    if (s.pressOptionField) t.template Field<bool>(s.pressOptionField, &T::m_OnMoveButton);
     if (s.scaleField) t.template Field<float>(s.scaleField, &T::m_ScaleValue);
+    if (s.soundOption) {
+        t.template Field<bool>("m_OnChangeSound", &T::m_OnChangeSound);
+        t.template Field<std::string>("m_OnSoundName", &T::m_OnSoundName);
+    }
+    if (s.offColorField) t.template Field<engine::Color32>(s.offColorField, &T::m_OffColor);
+    if (s.onColorField) t.template Field<engine::Color32>(s.onColorField, &T::m_OnColor);
     if (s.rootTagField) t.template Field<std::string>(s.rootTagField, &T::m_TagName);
     t.Op("MoveEnd", static_cast<void (T::*)()>(&PuzzleUnit::MoveEnd));
     t.Op("OnOKButton", static_cast<void (T::*)()>(&PuzzleUnit::OnOKButton));

@@ -11,6 +11,7 @@
 
 #include "core/application_controller.h"
 #include "engine/object.h"
+#include "engine/render.h"
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "support/game_fixture.h"
@@ -26,6 +27,7 @@ public:
         t.Op("UnlockLockImage", &UnitRecorder::UnlockLockImage);
         t.Op("PlayButtonTapSound", &UnitRecorder::PlayButtonTapSound);
         t.Op("PlayLockKeySound", &UnitRecorder::PlayLockKeySound);
+        t.Op("PlaySwitchSound", &UnitRecorder::PlaySwitchSound);
         t.Op("UnDispMoveButton", &UnitRecorder::UnDispMoveButton);
         t.Op("OnScreenButton", &UnitRecorder::OnScreenButton);
         t.Op("DeleteItem", &UnitRecorder::DeleteItem);
@@ -35,6 +37,7 @@ public:
     void UnlockLockImage() { Note("UnlockLockImage"); }
     void PlayButtonTapSound() { Note("PlayButtonTapSound"); }
     void PlayLockKeySound() { Note("PlayLockKeySound"); }
+    void PlaySwitchSound() { Note("PlaySwitchSound"); }
     // As the screen host does: hiding the move buttons locks input.
     void UnDispMoveButton() {
         game::ApplicationController::State().onMoveLock = true;
@@ -123,6 +126,26 @@ protected:
     }
     engine::Object* Part(const char* name, engine::Object* root = nullptr) const {
         return (root ? root : room)->Find(std::string("Buttons/") + name);
+    }
+    // Lamps "Lamps/L1".."Lamps/Ln" under a root, each with its own mesh renderer, for the
+    // kinds that light their parts; returns their paths in order.
+    std::vector<std::string> AddLamps(engine::Object* root, int n) {
+        engine::Object* grp = root->Find("Lamps") ? root->Find("Lamps") : world().CreateObject("Lamps", root);
+        std::vector<std::string> paths;
+        for (int i = 1; i <= n; ++i) {
+            const std::string name = "L" + std::to_string(i);
+            engine::Object* lamp = grp->Find(name) ? grp->Find(name) : world().CreateObject(name, grp);
+            lamp->SetLocalPosition({1.0f, 2.0f, 3.0f});
+            if (!lamp->GetComponent<engine::MeshRenderer>()) lamp->AddComponent<engine::MeshRenderer>();
+            paths.push_back("Lamps/" + name);
+        }
+        return paths;
+    }
+    engine::Object* Lamp(int n, engine::Object* root = nullptr) const {
+        return (root ? root : room)->Find("Lamps/L" + std::to_string(n));
+    }
+    engine::Color LampColor(int n, engine::Object* root = nullptr) const {
+        return Lamp(n, root)->GetComponent<engine::MeshRenderer>()->material().color;
     }
     int Count(const std::string& line) const { return static_cast<int>(std::count(calls.begin(), calls.end(), line)); }
 
