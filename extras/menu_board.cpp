@@ -1,5 +1,7 @@
 #include "extras/menu_board.h"
 
+#include "extras/links.h"
+
 #include <cstdlib>
 
 #include "core/application_controller.h"
@@ -71,13 +73,7 @@ void MenuBoard::OnSpecialThanksButton() { OpenInstead("DispSpecialThanksBoard");
 
 void MenuBoard::OnPrivacyPolicyButton() {
     // Leaves the menu open and may be tapped again.
-    const std::string url = world().services().Setting(kPrivacyPolicyUrlSetting);
-    if (url.empty()) {
-        world().log().Error(std::string("MenuBoard: the setting \"") + kPrivacyPolicyUrlSetting +
-                            "\" holds no privacy-policy address");
-        return;
-    }
-    if (auto& opener = world().services().opener) opener->Open(url);
+    OpenSettingUrl(*this, kPrivacyPolicyUrlSetting);
 }
 
 void MenuBoard::OnTestSkipButton() {
