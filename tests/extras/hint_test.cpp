@@ -194,4 +194,131 @@ TEST_F(HintTest, AnswerButtonReplacesTheHintBoardWithTheAnswerForTheSameStep) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(cam->localPosition()[i], pos[i], 1e-4f);
 }
 
+// ---- page sets on their own: the sample set created straight into the board layer,
+// its settings changed before its first frame ----------------------------------------
+
+class PageSetTest : public HintTest {
+protected:
+    game::HintBase* CreateSet() {
+        engine::Object* set = world().Instantiate("Hint/Hint1", world().Find("CanvasUI/PanelCanvas"));
+        return set ? set->GetComponent<game::HintBase>() : nullptr;
+    }
+    void Turn(game::PageSet* set) {
+        set->OnRightButton();
+        Wait(0.2f);
+    }
+};
+
+TEST_F(PageSetTest, EventIsSavedWhenItsPageFirstShows) {
+    struct Case {
+        int savePage;
+        bool savedAtOpen, savedAfterTurn;
+    } cases[] = {{2, false, true}, {1, true, true}, {0, false, false}};
+    for (const Case& c : cases) {
+        StartGame();
+        game::HintBase* set = CreateSet();
+        ASSERT_NE(set, nullptr);
+        set->m_OnEvent = true;
+        set->m_EventNo = 9;
+        set->m_SaveEventPageNo = c.savePage;
+        Step();
+        EXPECT_EQ(state().eventInfo[9], c.savedAtOpen) << c.savePage;
+        Turn(set);
+        EXPECT_EQ(state().eventInfo[9], c.savedAfterTurn) << c.savePage;
+    }
+}
+
+TEST_F(PageSetTest, KeepingTheCameraLeavesItWhereItIsOnEveryPage) {
+    StartGame();
+    engine::Object* cam = Camera();
+    cam->SetLocalPosition({1.0f, 2.0f, 3.0f});
+    game::HintBase* set = CreateSet();
+    set->m_OnDoNotChangeCamera = true;
+    Step();
+    Turn(set);
+    EXPECT_EQ(set->m_PageNo, 1);
+    EXPECT_EQ(cam->localPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(PageSetTest, DrawerOpenedByAPageReturnsToItsSavedStateOnRestore) {
+    StartGame();
+    engine::Object* drawer = world().FindWithTag("Hikidashi1");
+    ASSERT_NE(drawer, nullptr);
+    const glm::vec3 closed = drawer->localPosition();
+    game::HintBase* set = CreateSet();
+    set->m_OnChangeHikidashiState1 = true;
+    set->object()->Find("Page1")->GetComponent<game::HintPage>()->m_OnHikidashi1Open = true;
+    Step();
+    EXPECT_NE(drawer->localPosition(), closed);
+    Turn(set);  // restored from another page than the one that opened it
+    EXPECT_NE(drawer->localPosition(), closed);
+    set->SetRestoreGameObject();
+    EXPECT_EQ(drawer->localPosition(), closed);
+}
+
+TEST_F(PageSetTest, WideScreensPushTheArrowsOut) {
+    StartGame();
+    state().onAspect34 = true;
+    game::HintBase* set = CreateSet();
+    Step();
+    EXPECT_FLOAT_EQ(set->m_RightButtonObj->localPosition().x, 310.0f);
+    EXPECT_FLOAT_EQ(set->m_LeftButtonObj->localPosition().x, -310.0f);
+    EXPECT_FLOAT_EQ(set->m_AnswerButtonObj->localPosition().x, 310.0f);
+}
+
+TEST_F(PageSetTest, OnePageSetWithAnswerShowsTheAnswerButtonAtOnce) {
+    StartGame();
+    game::HintBase* set = CreateSet();
+    set->m_ScreenNo = {100};
+    Step();
+    EXPECT_FALSE(set->m_RightButtonObj->activeSelf());
+    EXPECT_FALSE(set->m_LeftButtonObj->activeSelf());
+    EXPECT_TRUE(set->m_AnswerButtonObj->activeSelf());
+}
+
+TEST_F(PageSetTest, SetWithoutCameraRowsShowsNoPageAndDoesNotCrash) {
+    StartGame();
+    game::HintBase* set = CreateSet();
+    set->m_ScreenNo.clear();
+    Step();
+    EXPECT_FALSE(set->object()->Find("Page1")->activeSelf());
+    EXPECT_TRUE(world().log().Contains("no page 1 of 0"));
+    set->OnRightButton();
+    Wait(0.2f);
+    EXPECT_EQ(set->m_PageNo, 0);
+}
+
+TEST_F(PageSetTest, JapaneseOnlyElementsHideInOtherLanguages) {
+    namespace Lang = game::Const::Language;
+    for (int language : {Lang::JAPANESE, Lang::ENGLISH}) {
+        StartGame();
+        state().language = language;
+        game::HintBase* set = CreateSet();
+        engine::Object* page = set->object()->Find("Page1");
+        engine::Object* jpn = world().CreateObject("JapaneseNote", page);
+        jpn->AddComponent<game::AnswerJPN>();
+        Step();
+        EXPECT_EQ(jpn->activeSelf(), language == Lang::JAPANESE) << language;
+    }
+}
+
+TEST_F(PageSetTest, TapMarkAlternatesEverySevenTenthsStartingOff) {
+    StartGame();
+    engine::Object* mark = world().CreateObject("TapMark", world().Find("CanvasUI/PanelCanvas"));
+    auto* image = mark->AddComponent<engine::Image>();
+    auto* tap = mark->AddComponent<game::HintTapImage>();
+    tap->m_TapImage = image;
+    tap->m_TapSprite = "on";
+    tap->m_TapOffSprite = "off";
+    mark->SetActive(false);
+    mark->SetActive(true);
+    EXPECT_EQ(image->sprite(), "off");
+    Wait(0.65f);
+    EXPECT_EQ(image->sprite(), "off");
+    Wait(0.1f);
+    EXPECT_EQ(image->sprite(), "on");
+    Wait(0.7f);
+    EXPECT_EQ(image->sprite(), "off");
+}
+
 }  // namespace
