@@ -5,8 +5,9 @@
 // feedback a tap gets, which options it has and whether its input is kept between
 // entries of its screen. Everything the kinds have in common — hiding and showing the
 // controls, the lock icon, the busy flag, tap sounds, press and pulse feedback, guide
-// dots, lamps painted from the input, the hint gate, the answer check, the failure reset, the success sequence with
-// its options and the move on after unlock — lives here once.
+// dots, lamps painted from the input, the hint gate, the answer check, the failure
+// reset, the success sequence with its options and the move on after unlock — lives
+// here once.
 //
 //   class UnitShikakeButtonOshi5 : public units::PuzzleUnit {
 //       ESC_COMPONENT_TYPE(UnitShikakeButtonOshi5)
