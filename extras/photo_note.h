@@ -68,9 +68,9 @@ public:
     float m_RectY = 0.0f;
     // The board's template for each capture layout.
     std::string m_NoteBoardPrefab916 = "Board/NoteBoard";
-    std::string m_NoteBoardPrefab34 = "Board/NoteBoard";
+    std::string m_NoteBoardPrefab34 = "Board/NoteBoard34";
     std::string m_NoteBoardPrefab919 = "Board/NoteBoard";
-    std::string m_NoteBoardPrefab23 = "Board/NoteBoard";
+    std::string m_NoteBoardPrefab23 = "Board/NoteBoard34";
     engine::Ref<engine::Object> m_NoteBoardObj;
 
 protected:

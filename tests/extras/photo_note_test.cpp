@@ -306,13 +306,14 @@ TEST_F(PhotoNoteTest, PhotosSurviveARestartUntilTheNewGameWipe) {
     EXPECT_EQ(Key(), "0000");
 }
 
-TEST_F(PhotoNoteTest, CameraButtonSitsByTheScreenShape) {
+TEST_F(PhotoNoteTest, CameraButtonAndBoardFitTheScreenShape) {
     struct Case {
         int width, height;
         glm::vec3 at;
     } cases[] = {
         {1536, 2048, {310, 418, 0}},  // 3:4
         {1180, 1690, {310, 418, 0}},  // 41:59
+        {1000, 1500, {260, 418, 0}},  // 2:3
         {1080, 2340, {260, 468, 0}},  // 9:19
         {1080, 2160, {260, 418, 0}},  // 1:2
         {1080, 1920, {260, 418, 0}},
@@ -321,6 +322,20 @@ TEST_F(PhotoNoteTest, CameraButtonSitsByTheScreenShape) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         StartGame(c.width, c.height);
         EXPECT_EQ(world().Find(kCameraButton)->localPosition(), c.at);
+
+        // The slots and the return button stay on the screen and out of the photos.
+        OpenBoard();
+        const float bandTop = c.height - controller().m_RectY - std::floor(controller().m_Height);
+        const float bandBottom = c.height - controller().m_RectY;
+        for (const char* part : {"ThumbnailButton1", "ThumbnailButton4", "ReturnButton"}) {
+            auto rect = Board(part)->GetComponent<engine::RectTransform>()->ScreenRect();
+            ASSERT_TRUE(rect.has_value()) << part;
+            EXPECT_GE(rect->y, bandBottom) << part;
+            EXPECT_LE(rect->y + rect->height, c.height) << part;
+            EXPECT_GE(rect->x, 0) << part;
+            EXPECT_LE(rect->x + rect->width, c.width) << part;
+        }
+        EXPECT_GE(bandTop, 0);
         world_.reset();
     }
 }
