@@ -1,4 +1,6 @@
 #include "app/common/app_setup.h"
+#include <nlohmann/json.hpp>
+#include <fstream>
 
 #include <charconv>
 #include <cstdio>
@@ -62,6 +64,12 @@ void OptionParser::AddCommon(CommonOptions& o) {
     Custom("--screen", "screen (WxH)", [&o](std::string_view v) { return ParseScreenSize(v, o.width, o.height); });
     Flag("--editor", &o.editor);
     Flag("--log-stderr", &o.logToStderr);
+    Custom("--set", "setting (NAME=VALUE)", [&o](std::string_view v) {
+        const auto eq = v.find('=');
+        if (eq == 0 || eq == std::string_view::npos) return false;
+        o.settings.emplace_back(std::string(v.substr(0, eq)), std::string(v.substr(eq + 1)));
+        return true;
+    });
 }
 
 OptionParser::Result OptionParser::Parse(int argc, char** argv) const {
@@ -93,12 +101,38 @@ OptionParser::Result OptionParser::Parse(int argc, char** argv) const {
     return Result::Ok;
 }
 
+namespace {
+// Outside addresses and hosts are settings, never built into the code: the shipped
+// file names them (empty by default) and --set fills them for one run.
+void LoadSettings(engine::World& world, const CommonOptions& options) {
+    auto& settings = world.services().settings;
+    const std::string path = world.config().resourcesRoot + "/Settings.json";
+    std::ifstream in(path);
+    if (in) {
+        try {
+            const auto j = nlohmann::json::parse(in);
+            for (const auto& [name, value] : j.items()) {
+                if (value.is_string()) {
+                    settings[name] = value.get<std::string>();
+                } else {
+                    world.log().Error(path + ": setting \"" + name + "\" is not a string");
+                }
+            }
+        } catch (const std::exception& e) {
+            world.log().Error(path + " is malformed: " + e.what());
+        }
+    }
+    for (const auto& [name, value] : options.settings) settings[name] = value;
+}
+}  // namespace
+
 void SetUpServices(engine::World& world, const CommonOptions& options, const engine::EnvGetter& env) {
     engine::Services& services = world.services();
     services.screen = {options.width, options.height};
     services.inEditor = options.editor;
     services.systemLanguage = engine::DetectSystemLanguage(
         options.lang.empty() ? std::nullopt : std::optional<std::string>(options.lang), env);
+    LoadSettings(world, options);
     InstallDataServices(world, options.dataDir);
 }
 

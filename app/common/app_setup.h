@@ -25,6 +25,8 @@ struct CommonOptions {
     bool editor = false;
     std::string scene = "StartScene";
     bool logToStderr = false;
+    // --set NAME=VALUE, in order; they override <resources>/Settings.json.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // "WxH" with whole numbers from 1 to 16384.
@@ -42,7 +44,7 @@ public:
     void Flag(std::string name, bool* out);
     // `parse` false means a bad value: "<program>: bad <what> "<value>"".
     void Custom(std::string name, std::string what, std::function<bool(std::string_view)> parse);
-    // --resources, --data-dir, --seed, --screen, --lang, --editor, --scene, --log-stderr.
+    // --resources, --data-dir, --seed, --screen, --lang, --editor, --scene, --log-stderr, --set.
     void AddCommon(CommonOptions& options);
 
     Result Parse(int argc, char** argv) const;
@@ -58,7 +60,8 @@ private:
     std::vector<Option> options_;
 };
 
-// Screen size, editor flag and device language from the options, then the settings
+// Screen size, editor flag and device language from the options, the outside
+// addresses and hosts (<resources>/Settings.json, then --set), then the settings
 // store and data files in the data folder. The language comes from --lang, else from
 // `env` (pass a getter that finds nothing so that a run does not depend on the
 // machine's locale).

@@ -22,13 +22,15 @@
 #include "engine/platform.h"
 #include "engine/services.h"
 #include "engine/ui.h"
+#include "engine/web.h"
 #include "engine/world.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: escape-room [--resources DIR] [--data-dir DIR] [--seed N] [--screen WxH]\n"
-    "                   [--lang CODE] [--editor] [--scene NAME] [--log-stderr]\n";
+    "                   [--lang CODE] [--editor] [--scene NAME] [--log-stderr]\n"
+    "                   [--set NAME=VALUE]...\n";
 
 // A wheel notch scrolls this many canvas units.
 constexpr float kWheelStep = 40.0f;
@@ -138,6 +140,9 @@ void InstallDesktopServices(engine::World& world, const app::CommonOptions& opti
         world.log().Warning(std::string("audio: ") + SDL_GetError() + "; playing silently");
     }
     services.opener = std::make_unique<engine::SystemOpener>(world.log());
+    // A person's game talks to the real web host (when one is set); the headless
+    // driver keeps the scripted client so its runs never touch the network.
+    services.web = std::make_unique<engine::CurlWebClient>(world.Poster(), world.log());
 }
 
 void Run(engine::World& world, Window& w) {

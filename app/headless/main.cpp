@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: escape-headless [--resources DIR] [--data-dir DIR] [--seed N] [--screen WxH]\n"
-    "                       [--lang CODE] [--editor] [--scene NAME] [--script FILE] [--log-stderr]\n";
+    "                       [--lang CODE] [--editor] [--scene NAME] [--script FILE] [--log-stderr]\n"
+    "                       [--set NAME=VALUE]...\n";
 
 // False (with a line on standard error) when the arguments make no sense.
 bool ParseOptions(int argc, char** argv, headless::DriverOptions& o) {
