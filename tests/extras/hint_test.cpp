@@ -321,4 +321,92 @@ TEST_F(PageSetTest, TapMarkAlternatesEverySevenTenthsStartingOff) {
     EXPECT_EQ(image->sprite(), "off");
 }
 
+// Writes down the hint operations that the sets' messages reach.
+class HintProbe : public engine::Component {
+    ESC_COMPONENT_TYPE(HintProbe)
+public:
+    static void Describe(engine::TypeBuilder<HintProbe>& t) {
+        t.Op("StartHint", &HintProbe::StartHint);
+        t.Op("EndHint", &HintProbe::EndHint);
+        t.Op("PoseForHint", &HintProbe::PoseForHint);
+    }
+    void StartHint() { calls.push_back(object()->name() + ".StartHint"); }
+    void EndHint() { calls.push_back(object()->name() + ".EndHint"); }
+    void PoseForHint() { calls.push_back(object()->name() + ".PoseForHint"); }
+    std::vector<std::string> calls;
+};
+ESC_REGISTER_COMPONENT(HintProbe)
+
+TEST_F(PageSetTest, StartPageAndEndMessagesReachTaggedAndRoomObjects) {
+    StartGame();
+    engine::Object* tagged = world().CreateObject("Tagged");
+    tagged->SetTag("HintProbe");
+    auto* byTag = tagged->AddComponent<HintProbe>();
+    engine::Object* gimmick = world().CreateObject("Gimmick", world().FindWithTag("RoomController")->Find("ShikakeObj"));
+    auto* byPath = gimmick->AddComponent<HintProbe>();
+
+    game::HintBase* set = CreateSet();
+    set->m_OnStartSendMessage = true;
+    set->m_StartSendTag = "HintProbe";
+    set->m_StartSendMessage = "StartHint";
+    set->m_OnStartSendMessagePath = true;
+    set->m_StartSendPath = "ShikakeObj/Gimmick";
+    set->m_StartSendPathMessage = "StartHint";
+    set->m_OnEndSendMessage = true;
+    set->m_EndSendTag = "HintProbe";
+    set->m_EndSendMessage = "EndHint";
+    set->m_OnEndSendMessagePath = true;
+    set->m_EndSendPath = "ShikakeObj/Gimmick";
+    set->m_EndSendPathMessage = "EndHint";
+    auto* page2 = set->object()->Find("Page2")->GetComponent<game::HintPage>();
+    page2->m_OnSendPass1 = true;
+    page2->m_SendPass1 = "ShikakeObj/Gimmick";
+    page2->m_SendMessagePass1 = "PoseForHint";
+    page2->m_OnSendTag2 = true;
+    page2->m_SendTag2 = "HintProbe";
+    page2->m_SendMessage2 = "PoseForHint";
+
+    Step();
+    EXPECT_EQ(byPath->calls, std::vector<std::string>{"Gimmick.StartHint"});
+    Turn(set);
+    set->SetRestoreGameObject();
+    EXPECT_EQ(byTag->calls, (std::vector<std::string>{"Tagged.StartHint", "Tagged.PoseForHint", "Tagged.EndHint"}));
+    EXPECT_EQ(byPath->calls,
+              (std::vector<std::string>{"Gimmick.StartHint", "Gimmick.PoseForHint", "Gimmick.EndHint"}));
+}
+
+TEST_F(PageSetTest, RightArrowPictureSwingsWhileShownAndStopsWhenHidden) {
+    StartGame();
+    game::HintBase* set = CreateSet();
+    Step();
+    engine::Object* image = set->m_RightButtonObj->Find("RightImageObj/Image");
+    Wait(0.25f);
+    const float mid = image->localPosition().x;
+    EXPECT_GT(mid, -10.0f);
+    EXPECT_LT(mid, 10.0f);
+    Wait(0.3f);  // restarted from -10
+    EXPECT_LT(image->localPosition().x, mid);
+    set->m_RightButtonObj->SetActive(false);
+    const float stopped = image->localPosition().x;
+    Wait(0.2f);
+    EXPECT_FLOAT_EQ(image->localPosition().x, stopped);
+}
+
+TEST_F(HintTest, StepWithoutPagesStillOpensAndClosesTheBoard) {
+    StartGame();
+    state().eventInfo[1] = true;  // hint 2 ships no pages yet
+    engine::Object* cam = Camera();
+    const glm::vec3 pos = cam->localPosition();
+    Send("DispHintBoard");
+    Step();
+    ASSERT_NE(Board("HintBoard"), nullptr);
+    EXPECT_EQ(state().hintNo, 2);
+    EXPECT_TRUE(world().log().Contains("Hint/Hint2"));
+    world().FindWithTag("HintBoard")->SendMessage("CloseProc");
+    Step();
+    EXPECT_EQ(Board("HintBoard"), nullptr);
+    EXPECT_TRUE(world().Find("CanvasUI/GameUIObj")->activeSelf());
+    EXPECT_EQ(cam->localPosition(), pos);
+}
+
 }  // namespace
