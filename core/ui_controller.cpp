@@ -468,7 +468,7 @@ engine::Co UIController::CoFadeOutFlashImage() {
     if (flashImageObj) flashImageObj->SetActive(false);
 }
 
-void StartNewGameFromDriver(engine::World& world) {
+void WipeAndStartNewGame(engine::World& world) {
     world.SendToTag("ApplicationController", "DeleteDataProc");
     GameState& s = ApplicationController::State();
     s.saveGameOn = Const::SaveGame::DATA_ARI;
@@ -479,7 +479,7 @@ void StartNewGameFromDriver(engine::World& world) {
     world.SendToTag("UIController", "StartNewGame");
 }
 
-void ContinueGameFromDriver(engine::World& world) { world.SendToTag("UIController", "StartLoadGame"); }
+void ContinueSavedGame(engine::World& world) { world.SendToTag("UIController", "StartLoadGame"); }
 
 ESC_REGISTER_COMPONENT(UIController)
 

@@ -139,9 +139,9 @@ private:
     bool m_OnEnding = false;
 };
 
-// Game commands of the headless driver until the title's own buttons exist: a new
-// game (wipe, mark a game as started, start) and a continued game.
-void StartNewGameFromDriver(engine::World& world);
-void ContinueGameFromDriver(engine::World& world);
+// A new game as the title and the new-game confirmation start it: the wipe, a game
+// marked as started (saved), then the start. And the saved game continued.
+void WipeAndStartNewGame(engine::World& world);
+void ContinueSavedGame(engine::World& world);
 
 }  // namespace game

@@ -114,7 +114,7 @@ void NewGameKakuninBoard::OnCheckButton() {
         // alone, so their order against it does not matter.
         SendToTag("ScreenShotController", "AllDeleteFile");
         // Wipe, mark a game as started and start it: the same as the title's start.
-        StartNewGameFromDriver(world());
+        WipeAndStartNewGame(world());
         world().Destroy(object());
     });
 }

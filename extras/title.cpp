@@ -2,6 +2,7 @@
 
 #include "core/button_feedback.h"
 #include "core/clear_ui.h"
+#include "core/ui_controller.h"
 
 #include <functional>
 #include <memory>
@@ -228,14 +229,7 @@ void StartButton::Act() {
         SendToTag("UIController", "DispNewGameKakuninBoard");
         return;
     }
-    SendToTag("ApplicationController", "DeleteDataProc");
-    GameState& s = ApplicationController::State();
-    s.saveGameOn = Const::SaveGame::DATA_ARI;
-    if (auto& store = world().services().store) {
-        store->SetInt(Const::PlayerPrefsKey::SaveGameOn, s.saveGameOn);
-        store->Save();
-    }
-    SendToTag("UIController", "StartNewGame");
+    WipeAndStartNewGame(world());
 }
 
 void LoadGameButton::Describe(engine::TypeBuilder<LoadGameButton>& t) {

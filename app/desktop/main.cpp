@@ -16,7 +16,6 @@
 #include "app/desktop/renderer.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/view.h"
-#include "core/ui_controller.h"
 #include "engine/object.h"
 #include "engine/outside.h"
 #include "engine/platform.h"
@@ -61,14 +60,6 @@ bool OpenWindow(Window& w, glm::ivec2 screen) {
     return true;
 }
 
-// The title layer is up: the only time the keys may start a game (a new game wipes
-// the save).
-bool TitleShows(engine::World& world) {
-    const engine::Object* ui = world.FindWithTag("CanvasUI");
-    const engine::Object* title = ui ? ui->Find("TitleUIObj") : nullptr;
-    return title && title->activeInHierarchy();
-}
-
 class Game {
 public:
     Game(engine::World& world, SDL_Window* window) : world_(world), window_(window) {}
@@ -103,11 +94,6 @@ public:
                                           static_cast<float>(-e.wheel.y) * kWheelStep});
                     break;
                 }
-                case SDL_KEYDOWN:
-                    if (e.key.repeat || !TitleShows(world_)) break;
-                    if (e.key.keysym.sym == SDLK_n) game::StartNewGameFromDriver(world_);
-                    if (e.key.keysym.sym == SDLK_c) game::ContinueGameFromDriver(world_);
-                    break;
                 default:
                     break;
             }

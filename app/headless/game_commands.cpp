@@ -2,7 +2,6 @@
 
 #include "core/application_controller.h"
 #include "core/item_controller.h"
-#include "core/ui_controller.h"
 #include "engine/audio.h"
 #include "engine/outside.h"
 #include "engine/services.h"
@@ -122,17 +121,6 @@ void AddGameCommands(Driver& driver) {
         auto* opener = dynamic_cast<engine::RecordingOpener*>(d.world().services().opener.get());
         if (!opener) throw CommandError("no recording opener");
         return json{{"opened", opener->TakeOpened()}};
-    });
-    // Until the title's own buttons exist: start a game as they will.
-    driver.AddCommand("newgame", "newgame: wipe the save and start a new game", [](Driver& d, const CommandArgs& a) {
-        a.Expect(0, 0, "newgame");
-        game::StartNewGameFromDriver(d.world());
-        return json{{"ok", true}};
-    });
-    driver.AddCommand("continue", "continue: start the saved game", [](Driver& d, const CommandArgs& a) {
-        a.Expect(0, 0, "continue");
-        game::ContinueGameFromDriver(d.world());
-        return json{{"ok", true}};
     });
 }
 

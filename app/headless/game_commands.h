@@ -5,7 +5,7 @@
 
 namespace headless {
 
-// state, store, sounds, opened, newgame, continue; and the input lock for settle.
+// state, store, sounds, opened; and the input lock for settle.
 void AddGameCommands(Driver& driver);
 
 }  // namespace headless

@@ -447,7 +447,7 @@ TEST_F(EndingSceneTest, ClearEndingFromANewGameAndBackToTheTitle) {
     MakeWorld();
     ASSERT_TRUE(world().BuildScene("ManagerScene"));
     Step();
-    game::StartNewGameFromDriver(world());
+    game::WipeAndStartNewGame(world());
     Step(60);
     world().SendToTag("UIController", "DispGameClear");
     Step(6 * 60);

@@ -714,7 +714,7 @@ TEST_F(FurnitureTest, RoomFurnitureRestoresAtGameStartAndOpensFromScreen103) {
     MakeWorld();
     ASSERT_TRUE(world().BuildScene("ManagerScene"));
     Step();
-    game::StartNewGameFromDriver(world());
+    game::WipeAndStartNewGame(world());
     Step();
     engine::Object* drawer = world().FindWithTag("Hikidashi1");
     ASSERT_NE(drawer, nullptr);
@@ -727,7 +727,7 @@ TEST_F(FurnitureTest, RoomFurnitureRestoresAtGameStartAndOpensFromScreen103) {
     world().SendToTag("Hikidashi1", "OpenStateHikidashi");
     EXPECT_NE(drawer->localPosition(), controller->m_PosBK);
     // A new game puts every drawer and door back, through the room's groups.
-    game::StartNewGameFromDriver(world());
+    game::WipeAndStartNewGame(world());
     Step();
     EXPECT_EQ(drawer->localPosition(), controller->m_PosBK);
 

@@ -436,7 +436,7 @@ TEST_F(ItemTargetSceneTest, ScreenDemoPicksUpUsesAndSetsItems) {
     MakeWorld();
     ASSERT_TRUE(world().BuildScene("ManagerScene"));
     Step();
-    game::StartNewGameFromDriver(world());
+    game::WipeAndStartNewGame(world());
     Step(90);
     world().SendToTag("PanelWall", "OnScreenButton", 101);
     Step(90);

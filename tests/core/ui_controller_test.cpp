@@ -138,7 +138,7 @@ TEST_F(UIControllerTest, ContinuedGameReturnsSelectedAndZoomedItemsToTheBar) {
     Start(1080, 2340, StoreWith(items));
     ASSERT_EQ(state().itemInfo[3], Const::ItemInfo::SELECT_ITEM);
 
-    game::ContinueGameFromDriver(world());
+    game::ContinueSavedGame(world());
     EXPECT_EQ(state().itemInfo[3], Const::ItemInfo::GET_ITEM);
     EXPECT_EQ(state().itemInfo[7], Const::ItemInfo::GET_ITEM);
     EXPECT_EQ(state().itemInfo[9], Const::ItemInfo::PUT_ITEM);
@@ -158,7 +158,7 @@ TEST_F(UIControllerTest, DriverNewGameWipesMarksAGameAndStarts) {
     Start(1080, 2340, std::move(store));
     ASSERT_TRUE(state().eventInfo[5]);
 
-    game::StartNewGameFromDriver(world());
+    game::WipeAndStartNewGame(world());
     EXPECT_FALSE(state().eventInfo[5]);
     EXPECT_EQ(state().itemInfo[5], Const::ItemInfo::NO_ITEM);
     EXPECT_EQ(state().saveGameOn, Const::SaveGame::DATA_ARI);
@@ -427,7 +427,7 @@ TEST_F(ManagerSceneTest, NewGameFromTheTitleAndBackAgain) {
     EXPECT_TRUE(canvas->Find("TitleUIObj")->activeSelf());
     EXPECT_FALSE(canvas->Find("GameUIObj")->activeSelf());
 
-    game::StartNewGameFromDriver(world());
+    game::WipeAndStartNewGame(world());
     Step();
     EXPECT_FALSE(canvas->Find("TitleUIObj")->activeSelf());
     EXPECT_TRUE(canvas->Find("GameUIObj")->activeSelf());

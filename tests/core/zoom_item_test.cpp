@@ -41,7 +41,7 @@ protected:
         MakeWorld();
         ASSERT_TRUE(world().BuildScene("ManagerScene"));
         Step();
-        game::StartNewGameFromDriver(world());
+        game::WipeAndStartNewGame(world());
         Step(90);
         canvas = world().FindWithTag("CanvasUI");
         itemCameraGrp = world().FindWithTag("RoomController")->Find("ItemCameraGrp");

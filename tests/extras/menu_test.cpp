@@ -86,7 +86,7 @@ TEST_F(MenuTest, EachButtonReplacesTheMenuWithItsBoardAtOnce) {
 
 TEST_F(MenuTest, GoTitleLeavesTheGameForTheTitle) {
     Start();
-    game::StartNewGameFromDriver(world());
+    game::WipeAndStartNewGame(world());
     Wait(2.0f);
     OpenMenu();
     ASSERT_TRUE(Tap("MenuBoard/GoTitleButton"));
@@ -185,7 +185,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         Start();
-        game::StartNewGameFromDriver(world());
+        game::WipeAndStartNewGame(world());
         Wait(2.0f);
         game::ApplicationController::SaveEventInfoProc(5);
         world().SendToTag("ItemController", "GetItem", 7);

@@ -55,7 +55,7 @@ protected:
     // Starts a game, so that the game layer and its camera button are shown.
     void StartGame(int width = 1080, int height = 2340) {
         Start(width, height);
-        game::StartNewGameFromDriver(world());
+        game::WipeAndStartNewGame(world());
         Step(120);
     }
     void OpenBoard() {
