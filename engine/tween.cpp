@@ -654,11 +654,13 @@ void TweenManager::Update(float dt) {
                  order_.end());
 }
 
-std::size_t TweenManager::ActiveCount() const {
+std::size_t TweenManager::ActiveCount(bool includeEndless) const {
     std::size_t n = 0;
     for (const Entry& e : order_) {
         const Node* node = Resolve(e.slot, e.gen);
-        if (node && !node->nested && !node->paused && TargetAlive(*node)) ++n;
+        if (!node || node->nested || node->paused || !TargetAlive(*node)) continue;
+        if (!includeEndless && node->loops < 0) continue;
+        ++n;
     }
     return n;
 }

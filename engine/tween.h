@@ -177,8 +177,9 @@ public:
 
     // One frame of game time: called by World::Step after the component updates.
     void Update(float dt);
-    // Tweens and sequences updated on their own that are alive and not paused.
-    std::size_t ActiveCount() const;
+    // Tweens and sequences updated on their own that are alive and not paused; without
+    // the endless ones (a swinging arrow, a blinking mark) on request.
+    std::size_t ActiveCount(bool includeEndless = true) const;
 
     // Position: world, local, or one local axis.
     Tween Move(Object* object, const glm::vec3& to, float duration);

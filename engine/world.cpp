@@ -630,7 +630,12 @@ std::size_t World::RunningCoroutineCount() const {
     return n;
 }
 
-bool World::IsBusy() const { return RunningCoroutineCount() > 0 || tweens_->ActiveCount() > 0; }
+bool World::IsBusy() const {
+    // Components waiting for their start step count too: what was just built has not
+    // had its first frame yet. Endless tweens (a swinging arrow) never end, so they
+    // do not make the world busy.
+    return RunningCoroutineCount() > 0 || tweens_->ActiveCount(false) > 0 || !pendingStart_.empty();
+}
 
 // ---------------------------------------------------------------------------
 // Building from files

@@ -114,7 +114,7 @@ public:
     void StopCoroutine(CoroutineId id);
     void StopCoroutinesOf(const Component* owner);
     std::size_t RunningCoroutineCount() const;
-    bool IsBusy() const;  // any timed sequence or tween still running
+    bool IsBusy() const;  // a timed sequence or finite tween running, or a start step waiting
 
 private:
     friend class Object;

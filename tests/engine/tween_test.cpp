@@ -268,7 +268,9 @@ TEST_F(TweenTest, EndlessLoopKeepsRunningUntilKilledWithCompletion) {
     Tween t = tweens().LocalMoveX(o, 2.0f, 0.5f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++completions; });
     Step(600);
     EXPECT_TRUE(t.IsActive());
-    EXPECT_TRUE(world.IsBusy());
+    // Counted as running, but an endless tween never keeps the world busy.
+    EXPECT_EQ(tweens().ActiveCount(), 1u);
+    EXPECT_FALSE(world.IsBusy());
     Step(45);  // in the backward half of a loop
     t.Kill(true);
     // The loop in progress is finished: a backward loop ends at the start.
