@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/aspect.h"
+#include "core/screen_shape.h"
 #include "extras/consent.h"
 #include "engine/services.h"
 #include "engine/store.h"

@@ -72,7 +72,7 @@ public:
     std::string m_MenuBoardPrefab = "Board/MenuBoard";
     std::string m_HowToPlayBoardPrefab = "Board/HowToPlayBoard";
     std::string m_LanguageBoardPrefab = "Board/LanguageBoard";
-    std::string m_SpecialThanksBoardPrefab = "Board/SpecialThanksBoard";
+    std::string m_SpecialThanksBoardPrefab = "Board/ThanksBoard";
     std::string m_SoundBoardPrefab = "Board/SoundBoard";
     std::string m_NewGameKakuninBoardPrefab = "Board/NewGameKakuninBoard";
     std::string m_HintBoardPrefab = "Board/HintBoard";

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/application_controller.h"
-#include "core/aspect.h"
+#include "core/screen_shape.h"
 #include "engine/audio_source.h"
 #include "engine/compositor.h"
 #include "engine/files.h"

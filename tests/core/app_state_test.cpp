@@ -1,7 +1,7 @@
 // Game state, save format and start-up order.
 #include <gtest/gtest.h>
 
-#include "core/aspect.h"
+#include "core/screen_shape.h"
 #include "support/game_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/aspect.h"
+#include "core/screen_shape.h"
 #include "core/audio_mixer.h"
 #include "core/get_item_controller.h"
 #include "core/item_cell.h"

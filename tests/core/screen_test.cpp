@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/aspect.h"
+#include "core/screen_shape.h"
 #include "core/panel_wall.h"
 #include "core/screen_controller.h"
 #include "engine/render.h"

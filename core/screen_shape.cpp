@@ -1,4 +1,4 @@
-#include "core/aspect.h"
+#include "core/screen_shape.h"
 
 namespace game {
 
