@@ -48,20 +48,6 @@ void SetTapArea(engine::Component& target, bool on) {
     image->SetRaycastTarget(on);
 }
 
-engine::Co CoSendShikakeObjMessage(engine::World& world, float delay, std::string childName, std::string message,
-                                   std::string who) {
-    co_await engine::WaitSeconds(delay);
-    engine::Object* room = world.FindWithTag("RoomController");
-    engine::Object* group = room ? room->Find("ShikakeObj") : nullptr;
-    engine::Object* gimmick = group ? group->Find(childName) : nullptr;
-    if (!gimmick) {
-        world.log().Error(who + ": no gimmick \"ShikakeObj/" + childName + "\" under \"RoomController\" for \"" +
-                          message + "\"");
-        co_return;
-    }
-    gimmick->SendMessage(message);
-}
-
 // ---- GetItemButton ---------------------------------------------------------------------
 
 void GetItemButton::Describe(engine::TypeBuilder<GetItemButton>& t) {

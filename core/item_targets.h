@@ -7,6 +7,7 @@
 // controller and the sound controller.
 #include <string>
 
+#include "core/room_controller.h"
 #include "engine/component.h"
 #include "engine/coroutine.h"
 
@@ -18,11 +19,6 @@ namespace game {
 
 // The target's own image starts or stops taking taps; the image stays where it is.
 void SetTapArea(engine::Component& target, bool on);
-// After `delay` seconds, `message` to the child `childName` of "ShikakeObj" under the
-// object tagged "RoomController" (the gimmick group); a missing gimmick is an error line.
-// Runs as a timed sequence of its owner, so leaving the screen first ends it unsent.
-engine::Co CoSendShikakeObjMessage(engine::World& world, float delay, std::string childName, std::string message,
-                                   std::string who);
 
 class GetItemButton : public engine::Component {
     ESC_COMPONENT_TYPE(GetItemButton)

@@ -248,4 +248,18 @@ ESC_REGISTER_COMPONENT(ShikakeObj)
 ESC_REGISTER_COMPONENT(ShikakeIroAwaseColor)
 ESC_REGISTER_COMPONENT(ShikakeIroAwaseColor3)
 
+engine::Co CoSendShikakeObjMessage(engine::World& world, float delay, std::string childName, std::string message,
+                                   std::string who) {
+    co_await engine::WaitSeconds(delay);
+    engine::Object* room = world.FindWithTag("RoomController");
+    engine::Object* group = room ? room->Find("ShikakeObj") : nullptr;
+    engine::Object* gimmick = group ? group->Find(childName) : nullptr;
+    if (!gimmick) {
+        world.log().Error(who + ": no gimmick \"ShikakeObj/" + childName + "\" under \"RoomController\" for \"" +
+                          message + "\"");
+        co_return;
+    }
+    gimmick->SendMessage(message);
+}
+
 }  // namespace game

@@ -120,4 +120,10 @@ public:
     std::vector<engine::Color32> m_Color = std::vector<engine::Color32>(3, engine::Color32{0, 0, 0, 0});
 };
 
+// After `delay` seconds, `message` to the child `childName` of "ShikakeObj" under the
+// object tagged "RoomController" (the gimmick group); a missing gimmick is an error line.
+// Runs as a timed sequence of its owner, so leaving the screen first ends it unsent.
+engine::Co CoSendShikakeObjMessage(engine::World& world, float delay, std::string childName, std::string message,
+                                   std::string who);
+
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "core/screen_controller.h"
 
+#include "core/room_controller.h"
+
 #include <algorithm>
 
 #include "core/application_controller.h"
@@ -197,7 +199,8 @@ void ScreenController::MoveEndRules() {
     if (m_OnMoveEndSendMessageObj2) SendToTag(m_OnMoveEndSendTag2, m_OnMoveEndSendMessage2);
     if (m_OnMoveEndSendMessageObj3) SendToTag(m_OnMoveEndSendTag3, m_OnMoveEndSendMessage3);
     if (m_OnShikakeObjSendMessage) {
-        StartCoroutine(CoWaitThen(m_OnShikakeObjSendMessageDelay, [this] { SendShikakeObjMessage(); }));
+        StartCoroutine(CoSendShikakeObjMessage(world(), m_OnShikakeObjSendMessageDelay, m_ShikakeObjName,
+                                               m_ShikakeObjSendMessage, "ScreenController"));
     }
     MoveEndProc();
 }
@@ -213,18 +216,6 @@ bool ScreenController::SwitchScreenRules() {
         return true;
     }
     return false;
-}
-
-void ScreenController::SendShikakeObjMessage() {
-    engine::Object* room = FindWithTag(kRoomController);
-    engine::Object* group = room ? room->Find("ShikakeObj") : nullptr;
-    engine::Object* gimmick = group ? group->Find(m_ShikakeObjName) : nullptr;
-    if (!gimmick) {
-        world().log().Error("ScreenController: no gimmick \"ShikakeObj/" + m_ShikakeObjName + "\" under \"" +
-                            kRoomController + "\" for \"" + m_ShikakeObjSendMessage + "\"");
-        return;
-    }
-    gimmick->SendMessage(m_ShikakeObjSendMessage);
 }
 
 void ScreenController::MoveEndProc() {

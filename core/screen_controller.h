@@ -120,7 +120,6 @@ private:
     // The arrival rules, once the camera is at the pose.
     void MoveEndRules();
     bool SwitchScreenRules();
-    void SendShikakeObjMessage();
     engine::Co CoWaitThen(float seconds, std::function<void()> action);
 };
 
