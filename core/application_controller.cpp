@@ -80,7 +80,96 @@ void LoadFlags(engine::SettingsStore& store, const char* key, std::array<bool, N
     DecodeDigits<N>(key, *text, 0, [](int) { return true; }, [&](std::size_t i, int d) { flags[i] = d == 1; });
 }
 
+// The progress keys: the live ones and the developer snapshot's, same encodings.
+struct ProgressKeys {
+    const char* eventInfo;
+    const char* itemInfo;
+    const std::array<const char*, 20>& item;
+    const char* hintInfo;
+    const char* answerInfo;
+    const char* nezumiNazoPattern;
+    const char* energyBallPassPos;
+};
+const ProgressKeys kLiveKeys{Key::EventInfo,  Key::ItemInfo,          Key::Item,
+                             Key::HintInfo,   Key::AnswerInfo,        Key::NezumiNazoPattern,
+                             Key::EnergyBallPassPos};
+const ProgressKeys kSnapshotKeys{Key::SaveEventInfo,  Key::SaveItemInfo,          Key::SaveItem,
+                                 Key::SaveHintInfo,   Key::SaveAnswerInfo,        Key::SaveNezumiNazoPattern,
+                                 Key::SaveEnergyBallPassPos};
+
+// Every progress field from its key, or its default when the key is missing or bad.
+void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
+    GameState& s = TheState();
+    LoadFlags(store, keys.eventInfo, s.eventInfo);
+    if (const auto text = store.TryGetString(keys.itemInfo)) {
+        DecodeDigits<Const::ITEM_COUNT>(
+            keys.itemInfo, *text, Const::ItemInfo::NO_ITEM, [](int d) { return Const::ItemInfo::IsValid(d); },
+            [&](std::size_t i, int d) { s.itemInfo[i] = d; });
+    } else {
+        s.itemInfo.fill(Const::ItemInfo::NO_ITEM);
+    }
+    for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) {
+        s.itemTBL[slot] = Const::EMPTY_SLOT;
+        if (const auto v = store.TryGetInt(keys.item[slot])) {
+            if ((*v >= 0 && *v < Const::ITEM_COUNT) || *v == Const::EMPTY_SLOT) {
+                s.itemTBL[slot] = *v;
+            } else {
+                LogError(std::string("stored ") + keys.item[slot] + " " + std::to_string(*v) +
+                         " is no item number; the slot stays empty");
+            }
+        }
+    }
+    LoadFlags(store, keys.hintInfo, s.hintInfo);
+    LoadFlags(store, keys.answerInfo, s.answerInfo);
+    if (const auto v = store.TryGetInt(keys.nezumiNazoPattern)) {
+        if (*v >= 0 && *v <= 2) {
+            s.nezumiNazoPattern = *v;
+        } else {
+            LogError(std::string("stored ") + keys.nezumiNazoPattern + " " + std::to_string(*v) +
+                     " is outside 0..2; drawing a new one");
+            ApplicationController::SetNezumiNazoPattern();
+        }
+    } else {
+        ApplicationController::SetNezumiNazoPattern();
+    }
+    if (const auto text = store.TryGetString(keys.energyBallPassPos)) {
+        DecodeDigits<Const::SOCKET_COUNT>(
+            keys.energyBallPassPos, *text, Const::EMPTY_SOCKET,
+            [](int d) { return (d >= 0 && d <= 5) || d == Const::EMPTY_SOCKET; },
+            [&](std::size_t i, int d) { s.energyBallPassPos[i] = d; });
+    } else {
+        ApplicationController::SetEnergyBallPassPos();
+    }
+}
+
+// Every progress field to its key; the caller saves.
+void WriteProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
+    const GameState& s = TheState();
+    store.SetString(keys.eventInfo, EncodeFlags(s.eventInfo));
+    store.SetString(keys.itemInfo, EncodeDigits(s.itemInfo));
+    for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) store.SetInt(keys.item[slot], s.itemTBL[slot]);
+    store.SetString(keys.hintInfo, EncodeFlags(s.hintInfo));
+    store.SetString(keys.answerInfo, EncodeFlags(s.answerInfo));
+    store.SetInt(keys.nezumiNazoPattern, s.nezumiNazoPattern);
+    store.SetString(keys.energyBallPassPos, EncodeDigits(s.energyBallPassPos));
+}
+
 }  // namespace
+
+void ApplicationController::SaveProgressSnapshot() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    WriteProgress(*store, kSnapshotKeys);
+    store->Save();
+}
+
+void ApplicationController::LoadProgressSnapshot() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    ReadProgress(*store, kSnapshotKeys);
+    WriteProgress(*store, kLiveKeys);
+    store->Save();
+}
 
 void ApplicationController::Describe(engine::TypeBuilder<ApplicationController>& t) {
     // The game-state holder runs its life steps before every other component.
@@ -246,31 +335,7 @@ void ApplicationController::DataLoadProc() {
     s.effectVolume = volume(Key::EffectVolume);
     s.saveGameOn = store.TryGetInt(Key::SaveGameOn).value_or(Const::SaveGame::DATA_NASHI);
 
-    // 6-7.
-    LoadFlags(store, Key::EventInfo, s.eventInfo);
-    if (const auto text = store.TryGetString(Key::ItemInfo)) {
-        DecodeDigits<Const::ITEM_COUNT>(
-            Key::ItemInfo, *text, Const::ItemInfo::NO_ITEM, [](int d) { return Const::ItemInfo::IsValid(d); },
-            [&](std::size_t i, int d) { s.itemInfo[i] = d; });
-    } else {
-        s.itemInfo.fill(Const::ItemInfo::NO_ITEM);
-    }
-    // 8.
-    for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) {
-        s.itemTBL[slot] = Const::EMPTY_SLOT;
-        if (const auto v = store.TryGetInt(Key::Item[slot])) {
-            if ((*v >= 0 && *v < Const::ITEM_COUNT) || *v == Const::EMPTY_SLOT) {
-                s.itemTBL[slot] = *v;
-            } else {
-                LogError(std::string("stored ") + Key::Item[slot] + " " + std::to_string(*v) +
-                         " is no item number; the slot stays empty");
-            }
-        }
-    }
-    // 9.
-    LoadFlags(store, Key::HintInfo, s.hintInfo);
-    LoadFlags(store, Key::AnswerInfo, s.answerInfo);
-    // 10.
+    // 10 (the language is no part of the progress, read before it).
     const int systemLanguage = LanguageFromSystem(world().services().systemLanguage.language);
     if (const auto v = store.TryGetInt(Key::Language)) {
         if (*v >= 0 && *v < Const::Language::COUNT) {
@@ -282,26 +347,8 @@ void ApplicationController::DataLoadProc() {
     } else {
         s.language = systemLanguage;
     }
-    // 11.
-    if (const auto v = store.TryGetInt(Key::NezumiNazoPattern)) {
-        if (*v >= 0 && *v <= 2) {
-            s.nezumiNazoPattern = *v;
-        } else {
-            LogError("stored NezumiNazoPattern " + std::to_string(*v) + " is outside 0..2; drawing a new one");
-            SetNezumiNazoPattern();
-        }
-    } else {
-        SetNezumiNazoPattern();
-    }
-    // 12.
-    if (const auto text = store.TryGetString(Key::EnergyBallPassPos)) {
-        DecodeDigits<Const::SOCKET_COUNT>(
-            Key::EnergyBallPassPos, *text, Const::EMPTY_SOCKET,
-            [](int d) { return (d >= 0 && d <= 5) || d == Const::EMPTY_SOCKET; },
-            [&](std::size_t i, int d) { s.energyBallPassPos[i] = d; });
-    } else {
-        SetEnergyBallPassPos();
-    }
+    // 6-9, 11-12.
+    ReadProgress(store, kLiveKeys);
     // 13.
     store.Save();
 }

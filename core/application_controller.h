@@ -34,6 +34,11 @@ public:
     static void SetNezumiNazoPattern();
     static void SetEnergyBallPassPos();
     static void NoSaveGameDataInit();
+    // The developer snapshot of the progress (flags, items, slots, hints, answers, riddle
+    // variant, sockets) under the "Save..." keys. Loading puts it into the state and the
+    // live keys, with the defaults for whatever the snapshot lacks; both save the store.
+    static void SaveProgressSnapshot();
+    static void LoadProgressSnapshot();
     // The language code that matches a Const::Language value ("en" for any other).
     static const char* LanguageCode(int language);
     // The game language for the device's language.
