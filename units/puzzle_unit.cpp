@@ -4,6 +4,7 @@
 
 #include "core/application_controller.h"
 #include "core/screen_controller.h"
+#include "engine/audio_source.h"
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/tween.h"
@@ -45,6 +46,7 @@ glm::vec3 PressOffset(const engine::Object& part, Hoko hoko, float distance, int
 }
 
 engine::Object* PuzzleUnit::part(int index) const {
+    if (shape_.sharedPart && index >= 0) index = 0;
     if (index < 0 || static_cast<std::size_t>(index) >= m_ButtonObj.size()) return nullptr;
     return m_ButtonObj[static_cast<std::size_t>(index)].get();
 }
@@ -74,6 +76,10 @@ void PuzzleUnit::OnCreate() {
         }
     }
     if (shape_.hasParts) FindParts();
+    if (shape_.ownSourceSound) {
+        m_AudioSource = object()->GetComponent<engine::AudioSource>();
+        if (!m_AudioSource) log.Error(me + ": no audio source on the unit's object to play its sound on");
+    }
 
     m_InputAngoTBL.assign(InputLength(), 0);
     if (shape_.guideDots) FindGuideDots();
@@ -134,8 +140,7 @@ void PuzzleUnit::MoveEnd() {
 void PuzzleUnit::ButtonProc(int buttonNo) {
     if (m_OnButton) return;
     m_OnButton = true;
-    const bool ownSound = shape_.soundOption && m_OnChangeSound;
-    SendToTag(kAudioMixer, ownSound ? std::string_view(m_OnSoundName) : std::string_view(shape_.tapSound));
+    PlayTapSound();
 
     engine::Object* p = part(buttonNo);
     const bool animated = shape_.feedback != Feedback::None && p != nullptr &&
@@ -158,9 +163,11 @@ void PuzzleUnit::ButtonProc(int buttonNo) {
         p->SetLocalPosition(pressed);
         there = tweens.LocalMove(p, pressed, kPressHalf);
         back = tweens.LocalMove(p, rest, kPressHalf);
-    } else {
+    } else if (shape_.feedback == Feedback::ScalePulse) {
         there = tweens.Scale(p, m_ScaleValue, kPressHalf);
         back = tweens.Scale(p, 1.0f, kPressHalf);
+    } else {
+        there = TurnTween(p, buttonNo);
     }
     s.Append(there);
     if (shape_.record == RecordAt::PressBottom) {
@@ -168,10 +175,35 @@ void PuzzleUnit::ButtonProc(int buttonNo) {
             if (PuzzleUnit* u = self.get()) u->SetAngo(buttonNo);
         });
     }
-    s.Append(back);
+    if (back.IsActive()) s.Append(back);
     s.OnComplete([self, buttonNo] {
         if (PuzzleUnit* u = self.get()) u->FinishTap(buttonNo);
     });
+}
+
+void PuzzleUnit::PlayTapSound() {
+    if (shape_.ownSourceSound) {
+        // The unit's own source carries its clip and volume; the sound setting is not its business.
+        if (engine::AudioSource* source = m_AudioSource.get()) source->Play();
+        return;
+    }
+    const bool ownSound = shape_.soundOption && m_OnChangeSound;
+    const std::string_view sound = ownSound ? std::string_view(m_OnSoundName)
+                                            : std::string_view(shape_.tapSound ? shape_.tapSound : "");
+    if (!sound.empty()) SendToTag(kAudioMixer, sound);
+}
+
+engine::Tween PuzzleUnit::TurnTween(engine::Object* p, int buttonNo) const {
+    // One full turn from where the part stands. The tween runs from the angles read back
+    // (0..360), so the target is that angle plus or minus 360: a fixed target of +-360
+    // would turn a part resting at 350 by 10 degrees one way and by 710 the other.
+    // The other two axes end at 0, where a turning part is set up to rest.
+    // An axis number the file got wrong turns about x rather than indexing past the angles.
+    const int n = static_cast<int>(Type);
+    const auto axis = static_cast<glm::length_t>(n >= 0 && n <= 2 ? n : 0);
+    glm::vec3 to(0.0f);
+    to[axis] = p->eulerAngles()[axis] + (buttonNo == 0 ? -360.0f : 360.0f);
+    return world().tweens().Rotate(p, to, shape_.turnSeconds, engine::RotateMode::Euler).SetEase(engine::Ease::Linear);
 }
 
 void PuzzleUnit::FinishTap(int buttonNo) {
@@ -276,7 +308,8 @@ bool PuzzleUnit::CheckAngo() const {
     const std::vector<int>& answer = m_Kaito;
     // An entry past the end of the input reads as empty.
     auto entry = [&in](std::size_t i) { return i < in.size() ? in[i] : 0; };
-    switch (shape_.answer) {
+    const AnswerRule rule = shape_.reverseOptionField && m_OnHanten ? AnswerRule::Reversed : shape_.answer;
+    switch (rule) {
         case AnswerRule::EntryWise:
             for (std::size_t i = 0; i < answer.size(); ++i) {
                 if (entry(i) != answer[i]) return false;

@@ -4,7 +4,7 @@
 // what its controls are, how a tap changes the input, how the input is judged, what
 // feedback a tap gets, which options it has and whether its input is kept between
 // entries of its screen. Everything the kinds have in common — hiding and showing the
-// controls, the lock icon, the busy flag, tap sounds, press and pulse feedback, guide
+// controls, the lock icon, the busy flag, tap sounds, press, pulse and turn feedback, guide
 // dots, lamps painted from the input, the hint gate, the answer check, the failure
 // reset, the success sequence with its options and the move on after unlock — lives
 // here once.
@@ -34,9 +34,11 @@
 #include "engine/ref.h"
 
 namespace engine {
+class AudioSource;
 class Object;
 class Image;
 class MeshRenderer;
+class Tween;
 }  // namespace engine
 
 namespace game::units {
@@ -49,7 +51,12 @@ enum class Feedback {
     None,        // the input changes at once
     Press,       // the part jumps in, stays 0.05 s, comes back in 0.05 s
     ScalePulse,  // the part grows to the pulse scale in 0.05 s and back to 1 in 0.05 s
+    Turn,        // the part makes one full turn about the Type axis in KindShape::turnSeconds,
+                 // linear: control 0 turns the negative way, every other control the positive way
 };
+
+// The world axis a turning part turns about (the setting "Type").
+enum class DialAngle { x = 0, y = 1, z = 2 };
 
 // When a tap with feedback records its input.
 enum class RecordAt {
@@ -85,7 +92,12 @@ struct KindShape {
     int pressWays = 6;  // 6: every Hoko; 4: forward, back, right, left (anything else presses left)
     const char* pressOptionField = nullptr;  // a bool setting without which a tap has no feedback
     RecordAt record = RecordAt::PressEnd;
-    const char* tapSound = "PlayButtonTapSound";
+    const char* tapSound = "PlayButtonTapSound";  // null: a tap sends no sound message
+    // A tap plays the unit object's own audio source from the start of its clip, at the
+    // source's own volume whatever the sound setting says.
+    bool ownSourceSound = false;
+    bool sharedPart = false;   // one part (the first path) serves every control
+    float turnSeconds = 0.6f;  // Feedback::Turn
     bool soundOption = false;  // m_OnChangeSound / m_OnSoundName may name another tap sound
     // Lamps: each part's mesh renderer is painted from its entry, on when not 0. The
     // settings holding the two colours; null: the parts are not painted.
@@ -103,6 +115,7 @@ struct KindShape {
     // Judging.
     AnswerRule answer = AnswerRule::EntryWise;  // Joined reads the answer as a string
     int compareCount = 0;  // AnswerRule::FixedCount
+    const char* reverseOptionField = nullptr;  // a bool setting that switches the rule to Reversed
     bool clearOnFailure = true;
     bool hintList = true;  // m_HintNo is a list of events (all must be set) or one event
     // Success options.
@@ -138,8 +151,10 @@ public:
     Hoko OsuHoko = Hoko::forward;
     float m_MoveValue = 0.05f;
     float m_ScaleValue = 1.0f;
+    DialAngle Type = DialAngle::x;  // the turning axis of Feedback::Turn
     std::string m_TagName = "RoomController";
     bool m_OnMoveButton = true;  // the press option, for kinds that have one
+    bool m_OnHanten = false;     // the reverse option, for kinds that have one
     bool m_OnChangeSound = false;
     std::string m_OnSoundName;
     engine::Color32 m_OffColor{0, 0, 0, 0};
@@ -206,6 +221,7 @@ protected:
     std::vector<engine::Ref<engine::Object>> m_CheckImageObj;
     std::vector<engine::Ref<engine::Image>> m_CheckImage;
     std::vector<engine::Ref<engine::MeshRenderer>> m_ButtonRenderer;  // lamp kinds, one per part
+    engine::Ref<engine::AudioSource> m_AudioSource;                   // KindShape::ownSourceSound
 
 private:
     static constexpr int kMaxControls = 20;
@@ -232,6 +248,8 @@ private:
     void FindParts();
     void FindGuideDots();
     void FinishTap(int buttonNo);
+    void PlayTapSound();
+    engine::Tween TurnTween(engine::Object* p, int buttonNo) const;
     void RedrawGuide();
     void PaintLamps();
     void Redraw();
@@ -283,7 +301,9 @@ void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s) {
         t.template Field<Hoko>("OsuHoko", &T::OsuHoko);
         t.template Field<float>("m_MoveValue", &T::m_MoveValue);
     }
+    if (s.reverseOptionField) t.template Field<bool>(s.reverseOptionField, &T::m_OnHanten);
     if (s.pressOptionField) t.template Field<bool>(s.pressOptionField, &T::m_OnMoveButton);
+    if (s.feedback == Feedback::Turn) t.template Field<DialAngle>("Type", &T::Type);
     if (s.scaleField) t.template Field<float>(s.scaleField, &T::m_ScaleValue);
     if (s.soundOption) {
         t.template Field<bool>("m_OnChangeSound", &T::m_OnChangeSound);
