@@ -117,6 +117,22 @@ TEST_F(DevToolsTest, LoadWithoutSnapshotStartsFreshAndClosesTheMenu) {
     EXPECT_TRUE(world().Find("CanvasUI/TitleUIObj")->activeInHierarchy());
 }
 
+TEST_F(DevToolsTest, MenuBoardDeveloperGroupButtonsAct) {
+    Play();
+    Send("DispMenuBoard");
+    Played("");
+    ASSERT_TRUE(Tap("MenuBoard/GrpDebugButtonObj/DebugSaveButton"));
+    EXPECT_EQ(memoryStore().TryGetInt(Key::SaveNezumiNazoPattern), 2);
+    EXPECT_EQ(Played("TapSystemButtonSound"), 1);
+    ASSERT_TRUE(Tap("MenuBoard/GrpDebugButtonObj/DispButtonAreaButton"));
+    EXPECT_TRUE(state().m_OnDispButtonArea);
+    ASSERT_TRUE(Tap("MenuBoard/GrpDebugButtonObj/DebugLoadButton"));
+    Step();
+    EXPECT_EQ(Played("TapSystemButtonSound"), 1);
+    EXPECT_EQ(Board("MenuBoard"), nullptr);
+    EXPECT_EQ(state().nezumiNazoPattern, 2);
+}
+
 TEST_F(DevToolsTest, TapAreaSwitchTintsAndTwoTapsUndo) {
     engine::Object* target = world().CreateObject("Target");
     target->SetTag("ScreenButton");
