@@ -224,7 +224,7 @@ void World::Destroy(Object* object) {
 void World::Destroy(Component* component) {
     if (!component || component->IsDestroyed()) return;
     component->MarkDead();
-    destroyQueue_.push_back(nullptr);  // wakes the free pass; the component is found by its mark
+    componentDestroyQueue_.push_back(component);
     structureDirty_ = true;
 }
 
@@ -262,31 +262,26 @@ void World::FreeObject(Object* o) {
 }
 
 void World::FreeDestroyed() {
-    for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
+    for (int round = 0; round < 16 && !(destroyQueue_.empty() && componentDestroyQueue_.empty()); ++round) {
         std::vector<Object*> batch;
         batch.swap(destroyQueue_);
-        // Components destroyed on their own (their object lives on).
-        std::vector<Object*> stack;
-        for (auto& r : roots_) stack.push_back(r.get());
-        while (!stack.empty()) {
-            Object* cur = stack.back();
-            stack.pop_back();
-            if (cur->IsDestroyed()) continue;
-            for (std::size_t i = 0; i < cur->components_.size();) {
-                Component* c = cur->components_[i].get();
-                if (!c->IsDestroyed()) {
-                    ++i;
-                    continue;
-                }
-                Retire(c);
-                cur->components_.erase(cur->components_.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            for (auto& child : cur->children_) stack.push_back(child.get());
+        // Components destroyed on their own; one whose object is going too goes with it.
+        std::vector<Component*> components;
+        components.swap(componentDestroyQueue_);
+        for (Component* c : components) {
+            Object* owner = c->object_;
+            if (owner->IsDestroyed()) continue;
+            auto& list = owner->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it == list.end()) continue;
+            Retire(c);
+            // The hooks may have added components: find it again before erasing.
+            it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            list.erase(it);
         }
         // Only the top of each destroyed subtree is freed; its descendants go with it.
         std::vector<Object*> tops;
         for (Object* o : batch) {
-            if (!o) continue;
             bool underQueued = false;
             for (Object* p = o->parent_; p; p = p->parent_) {
                 if (p->queuedForFree_) {

@@ -160,6 +160,7 @@ private:
     std::vector<Component*> fixedList_;
     bool structureDirty_ = true;
     std::vector<Object*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<CoEntry>> coroutines_;
     CoroutineId nextCoroutineId_ = 1;
     std::vector<std::function<void(float)>> frameHooks_;

@@ -2,6 +2,7 @@
 // timed sequences and building from files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -223,6 +224,28 @@ TEST_F(WorldTest, HandlerThatDestroysItsOwnObjectFinishesSafely) {
     Step();
     EXPECT_EQ(world.RootCount(), 0u);
     EXPECT_EQ(trace.back(), "O.destroyed");
+}
+
+TEST_F(WorldTest, ComponentDestroyedAloneLeavesItsObject) {
+    Object* o = world.CreateObject("O");
+    auto* p = o->AddComponent<Probe>();
+    o->AddComponent<Sequencer>();
+    Step();
+    world.Destroy(p);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);  // marked at once
+    EXPECT_NE(trace.back(), "O.destroyed");        // hooks wait for the frame's end
+    Step();
+    EXPECT_EQ(trace.back(), "O.destroyed");
+    EXPECT_EQ(o->ComponentCount(), 1u);
+    EXPECT_TRUE(o->activeInHierarchy());
+
+    // A component and then its object in one frame: freed once, with the object.
+    auto* q = o->AddComponent<Probe>();
+    world.Destroy(q);
+    world.Destroy(o);
+    Step();
+    EXPECT_EQ(world.RootCount(), 0u);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "O.destroyed"), 2);
 }
 
 TEST_F(WorldTest, SequencesWaitAndEndWithTheirOwner) {
