@@ -134,6 +134,15 @@ public:
         return *this;
     }
 
+    // One handler for several messages: it is told the message's name and gets the
+    // argument as it was sent.
+    TypeBuilder& Handler(const char* name, void (T::*fn)(std::string_view op, const Value& arg)) {
+        info_.ops[name] = [fn](Component& c, const Value& v, Log&, std::string_view op) {
+            (static_cast<T&>(c).*fn)(op, v);
+        };
+        return *this;
+    }
+
     TypeBuilder& Order(int order) {
         info_.order = order;
         return *this;

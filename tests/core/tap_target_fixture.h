@@ -11,30 +11,19 @@
 #include "engine/op_call.h"
 #include "engine/ui.h"
 #include "support/game_fixture.h"
+#include "support/recorder.h"
 
 namespace taptest {
 
-class TargetProbe : public engine::Component {
-    ESC_COMPONENT_TYPE(TargetProbe)
-public:
-    static void Describe(engine::TypeBuilder<TargetProbe>& t) {
-        t.Op("OnScreenButton", &TargetProbe::OnScreenButton);
-        t.Op("DeleteItem", &TargetProbe::DeleteItem);
-        t.Op("OnPuzzleButton", &TargetProbe::OnPuzzleButton);
-        t.Op("OnToriNekoButton", &TargetProbe::OnToriNekoButton);
-        t.Op("Ping", &TargetProbe::Ping);
-    }
-    void OnScreenButton(int n) { Note("OnScreenButton " + std::to_string(n)); }
-    void DeleteItem(int n) { Note("DeleteItem " + std::to_string(n)); }
-    void OnPuzzleButton(int n) { Note("OnPuzzleButton " + std::to_string(n)); }
-    void OnToriNekoButton(int n) { Note("OnToriNekoButton " + std::to_string(n)); }
-    void Ping() { Note("Ping"); }
-
-    std::vector<std::string>* sink = nullptr;
-
-private:
-    void Note(const std::string& what) { sink->push_back(object()->name() + ":" + what); }
+struct TapVocabulary {
+    static constexpr const char* kTypeName = "TapStandIn";
+    static constexpr const char* kSeparator = ":";
+    static constexpr testsupport::RecordedOp kOps[] = {
+        {"OnScreenButton", testsupport::Arg::Int}, {"DeleteItem", testsupport::Arg::Int},
+        {"OnPuzzleButton", testsupport::Arg::Int}, {"OnToriNekoButton", testsupport::Arg::Int}, {"Ping"},
+    };
 };
+using TargetProbe = testsupport::Recorder<TapVocabulary>;
 
 class TapTargetTest : public testsupport::GameTest {
 protected:
@@ -44,9 +33,7 @@ protected:
         canvas = world().CreateObject("Screen");
         canvas->AddComponent<engine::Canvas>();
         for (const char* tag : {"PanelWall", "RoomController", "ItemController", "AudioMixerController", "Receiver"}) {
-            engine::Object* o = world().CreateObject(tag);
-            o->SetTag(tag);
-            o->AddComponent<TargetProbe>()->sink = &calls;
+            testsupport::AddStandIn<TargetProbe>(world(), tag, calls);
         }
     }
 

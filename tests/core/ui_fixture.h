@@ -17,43 +17,23 @@
 #include "engine/audio_source.h"
 #include "engine/render.h"
 #include "support/game_fixture.h"
+#include "support/recorder.h"
 
 namespace uitest {
 
-// Answers the messages other areas own and writes "<object>.<message>" to a shared list.
-class Recorder : public engine::Component {
-    ESC_COMPONENT_TYPE(Recorder)
-public:
-#define UITEST_RECORDED(X)                                                                                     \
-    X(ClearScreen) X(GameStartInitProc) X(DispMoveButton) X(UnDispScreen) X(DispScreen) X(InitItemProc)      \
-    X(InitGetItemController) X(InitSoundVolume) X(PlaySetItemSound) X(InitHikidashi) X(InitHiraki) X(InitProc) \
-    X(InitTokeiTouTop) X(DispSetItemHeart) X(CloseTrumpBoxFuta) X(CloseNezumiDoor) X(StopBiriBiriSound)       \
-    X(DispLineBanner)
-#define UITEST_OP(name) t.Op(#name, &Recorder::name);
-#define UITEST_METHOD(name) \
-    void name() { Note(#name); }
-
-    static void Describe(engine::TypeBuilder<Recorder>& t) {
-        UITEST_RECORDED(UITEST_OP)
-        t.Op("UnDispMoveButton", &Recorder::UnDispMoveButton);
-        t.Op("SetActiveItemSlot", &Recorder::SetActiveItemSlot);
-    }
-    UITEST_RECORDED(UITEST_METHOD)
-    // As the screen host does: hiding the move buttons locks input.
-    void UnDispMoveButton() {
-        game::ApplicationController::State().onMoveLock = true;
-        Note("UnDispMoveButton");
-    }
-    void SetActiveItemSlot(bool on) { Note(std::string("SetActiveItemSlot ") + (on ? "true" : "false")); }
-
-#undef UITEST_OP
-#undef UITEST_METHOD
-
-    std::vector<std::string>* sink = nullptr;
-
-private:
-    void Note(const std::string& what) { sink->push_back(object()->name() + "." + what); }
+// What the stand-ins for the other areas answer; each writes "<object>.<message>".
+struct UiVocabulary {
+    static constexpr const char* kTypeName = "UiStandIn";
+    static constexpr const char* kSeparator = ".";
+    static constexpr testsupport::RecordedOp kOps[] = {
+        {"ClearScreen"}, {"GameStartInitProc"}, {"DispMoveButton"}, {"UnDispMoveButton"}, {"UnDispScreen"},
+        {"DispScreen"}, {"InitItemProc"}, {"InitGetItemController"}, {"InitSoundVolume"}, {"PlaySetItemSound"},
+        {"InitHikidashi"}, {"InitHiraki"}, {"InitProc"}, {"InitTokeiTouTop"}, {"DispSetItemHeart"},
+        {"CloseTrumpBoxFuta"}, {"CloseNezumiDoor"}, {"StopBiriBiriSound"}, {"DispLineBanner"},
+        {"SetActiveItemSlot", testsupport::Arg::Bool},
+    };
 };
+using Recorder = testsupport::Recorder<UiVocabulary>;
 
 class UiWorldTest : public testsupport::GameTest {
 protected:
@@ -109,10 +89,7 @@ protected:
 
     // A stand-in under a tag, recording what it is told.
     engine::Object* Tagged(const char* tag) {
-        engine::Object* o = world().CreateObject(tag);
-        o->SetTag(tag);
-        Record(o);
-        return o;
+        return testsupport::AddStandIn<Recorder>(world(), tag, calls);
     }
     void Record(engine::Object* o) { o->AddComponent<Recorder>()->sink = &calls; }
 

@@ -15,46 +15,21 @@
 #include "engine/ui_widgets.h"
 #include "engine/world.h"
 #include "support/game_fixture.h"
+#include "support/recorder.h"
 #include "units/puzzle_unit.h"
 
 namespace unittest {
 
-class UnitRecorder : public engine::Component {
-    ESC_COMPONENT_TYPE(UnitRecorder)
-public:
-    static void Describe(engine::TypeBuilder<UnitRecorder>& t) {
-        t.Op("DispLockImage", &UnitRecorder::DispLockImage);
-        t.Op("UnlockLockImage", &UnitRecorder::UnlockLockImage);
-        t.Op("PlayButtonTapSound", &UnitRecorder::PlayButtonTapSound);
-        t.Op("PlayLockKeySound", &UnitRecorder::PlayLockKeySound);
-        t.Op("PlaySwitchSound", &UnitRecorder::PlaySwitchSound);
-        t.Op("UnDispMoveButton", &UnitRecorder::UnDispMoveButton);
-        t.Op("OnScreenButton", &UnitRecorder::OnScreenButton);
-        t.Op("DeleteItem", &UnitRecorder::DeleteItem);
-        t.Op("OpenBox", &UnitRecorder::OpenBox);
-    }
-    void DispLockImage(bool on) { Note("DispLockImage", on ? "true" : "false"); }
-    void UnlockLockImage() { Note("UnlockLockImage"); }
-    void PlayButtonTapSound() { Note("PlayButtonTapSound"); }
-    void PlayLockKeySound() { Note("PlayLockKeySound"); }
-    void PlaySwitchSound() { Note("PlaySwitchSound"); }
-    // As the screen host does: hiding the move buttons locks input.
-    void UnDispMoveButton() {
-        game::ApplicationController::State().onMoveLock = true;
-        Note("UnDispMoveButton");
-    }
-    void OnScreenButton(int screen) { Note("OnScreenButton", std::to_string(screen)); }
-    void DeleteItem(int item) { Note("DeleteItem", std::to_string(item)); }
-    void OpenBox() { Note("OpenBox"); }
-
-    std::vector<std::string>* sink = nullptr;
-
-private:
-    void Note(const std::string& op, const std::string& arg = "") {
-        std::string line = object()->tag() + "." + op + (arg.empty() ? "" : " " + arg);
-        sink->push_back(line);
-    }
+struct UnitVocabulary {
+    static constexpr const char* kTypeName = "UnitStandIn";
+    static constexpr const char* kSeparator = ".";
+    static constexpr testsupport::RecordedOp kOps[] = {
+        {"DispLockImage", testsupport::Arg::Bool}, {"UnlockLockImage"}, {"PlayButtonTapSound"},
+        {"PlayLockKeySound"}, {"PlaySwitchSound"}, {"UnDispMoveButton"},
+        {"OnScreenButton", testsupport::Arg::Int}, {"DeleteItem", testsupport::Arg::Int}, {"OpenBox"},
+    };
 };
+using UnitRecorder = testsupport::Recorder<UnitVocabulary>;
 
 class UnitTest : public testsupport::GameTest {
 protected:
@@ -64,9 +39,7 @@ protected:
         o.resources = ESCAPE_FIXTURES_DIR "/units";
         MakeWorld(o);
         for (const char* tag : {"UIController", "AudioMixerController", "PanelWall", "ItemController", "Box"}) {
-            engine::Object* obj = world().CreateObject(tag);
-            obj->SetTag(tag);
-            obj->AddComponent<UnitRecorder>()->sink = &calls;
+            testsupport::AddStandIn<UnitRecorder>(world(), tag, calls);
         }
         room = world().CreateObject("Room");
         room->SetTag("RoomController");
