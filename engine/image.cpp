@@ -223,4 +223,23 @@ PictureResult LoadPictureFile(const std::string& path) {
     return result;
 }
 
+bool SavePng(const Picture& picture, const std::string& path, std::string& error) {
+    PngResult png = EncodePng(picture);
+    if (!png) {
+        error = png.error;
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
+    if (!out.good()) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -46,5 +46,7 @@ PictureResult DecodePng(std::string_view bytes);
 PngResult EncodePng(const Picture& picture);
 // Reads and decodes a PNG file, refusing files over kMaxPictureInputBytes.
 PictureResult LoadPictureFile(const std::string& path);
+// Writes the picture as a PNG file; false with the reason in `error`.
+bool SavePng(const Picture& picture, const std::string& path, std::string& error);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/files.h"
+#include "engine/gl_renderer.h"
 #include "engine/outside.h"
 #include "engine/web.h"
 #include "engine/store.h"
@@ -34,6 +35,7 @@ void InstallDefaultServices(World& world) {
     if (!s.web) s.web = std::make_unique<FakeWebClient>(world.Poster(), &log);
     if (!s.opener) s.opener = std::make_unique<RecordingOpener>();
     if (!s.consent) s.consent = std::make_unique<ScriptedConsent>(world.Poster());
+    if (!s.capture) s.capture = std::make_unique<OffscreenCapture>();
     if (!s.tracking) s.tracking = std::make_unique<StubTrackingAuthorization>(world.Poster());
     // Sounds end by the game clock, so a stepped world hears them end on time.
     AudioBackend* audio = s.audio.get();

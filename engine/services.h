@@ -20,6 +20,7 @@ class WebClient;
 class UrlOpener;
 class ConsentService;
 class TrackingAuthorization;
+class ScreenCapture;
 
 // The screen the UI is laid out for, in pixels.
 struct ScreenSize {
@@ -46,6 +47,8 @@ struct Services {
     std::unique_ptr<UrlOpener> opener;
     std::unique_ptr<ConsentService> consent;
     std::unique_ptr<TrackingAuthorization> tracking;
+    // Pictures of the screen as the player sees it (the photo note, snapshots).
+    std::unique_ptr<ScreenCapture> capture;
 
     std::string Setting(std::string_view name) const {
         auto it = settings.find(name);
@@ -55,7 +58,7 @@ struct Services {
 
 // Fills every empty service with its default: a memory store, recording audio, a
 // scripted web client that answers nothing, a recording opener, a scripted consent
-// service. Files default to a folder under the system's temporary folder. Also hooks
+// service, a capture that starts OpenGL without a display on first use. Files default to a folder under the system's temporary folder. Also hooks
 // the audio clock to the frame clock.
 void InstallDefaultServices(World& world);
 

@@ -58,6 +58,8 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.Field("m_Term", &Text::m_Term);
     t.Field("m_FontSize", &Text::m_FontSize);
     t.Field("m_Alignment", &Text::m_Alignment);
+    t.Field("m_BestFit", &Text::m_BestFit);
+    t.Field("m_MinSize", &Text::m_MinSize);
     t.Op("SetText", &Text::SetText);
     t.Op("SetTerm", &Text::SetTerm);
 }

@@ -98,8 +98,9 @@ public:
     void SetRaycastTarget(bool on) { m_RaycastTarget = on; }
 };
 
-// A sprite by name, tinted by the colour. The compositor draws
-// "<resources>/Sprites/<name>.png" when there is such a file, else a flat box.
+// A sprite by name, tinted by the colour. The renderer draws
+// "<resources>/Sprites/<name>.png" when there is such a file, else a flat box (and
+// says once which sprite is missing).
 class Image : public Graphic {
     ESC_COMPONENT_TYPE(Image)
 public:
@@ -148,6 +149,11 @@ public:
     std::string m_Term;
     int m_FontSize = 14;
     TextAnchor m_Alignment = TextAnchor::UpperLeft;
+    // A text too big for its rect (lines below its bottom, or a word wider than it) is
+    // drawn smaller, down to m_MinSize, rather than cut off: translations differ
+    // widely in length. Off, it is wrapped at the rect's width and clipped to it.
+    bool m_BestFit = true;
+    int m_MinSize = 10;
 
     // What shows now.
     std::string text() const;
@@ -159,6 +165,10 @@ public:
     void SetFontSize(int size) { m_FontSize = size; }
     TextAnchor alignment() const { return m_Alignment; }
     void SetAlignment(TextAnchor a) { m_Alignment = a; }
+    bool bestFit() const { return m_BestFit; }
+    void SetBestFit(bool on) { m_BestFit = on; }
+    int minSize() const { return m_MinSize; }
+    void SetMinSize(int size) { m_MinSize = size; }
 };
 
 // Whether CanvasGroups above `object` let its buttons and sliders be used.

@@ -8,7 +8,7 @@
 #include "core/application_controller.h"
 #include "core/screen_shape.h"
 #include "engine/audio_source.h"
-#include "engine/compositor.h"
+#include "engine/gl_renderer.h"
 #include "engine/files.h"
 #include "engine/object.h"
 #include "engine/services.h"
@@ -199,8 +199,15 @@ engine::Picture ScreenShotController::CutCaptureBand() {
     height = std::min(height, screenHeight - bottom);
     if (width <= 0 || height <= 0) return {};
 
-    if (!compositor_) compositor_ = std::make_unique<engine::Compositor>(world().config().resourcesRoot);
-    const engine::Picture view = compositor_->Compose(world());
+    engine::ScreenCapture* capture = world().services().capture.get();
+    if (!capture) return {};
+    std::string error;
+    const std::optional<engine::Picture> shot = capture->Capture(world(), error);
+    if (!shot) {
+        world().log().Error("ScreenShotController: the screen cannot be captured: " + error);
+        return {};
+    }
+    const engine::Picture& view = *shot;
     if (view.width != width || view.height != screenHeight || !view.IsValid()) return {};
 
     engine::Picture band = engine::Picture::Filled(width, height, 0, 0, 0);

@@ -15,7 +15,6 @@
 
 namespace engine {
 class AudioSource;
-class Compositor;
 class Graphic;
 class Object;
 class RawImage;
@@ -82,7 +81,6 @@ private:
     engine::Picture CutCaptureBand();
     bool IsSlot(int thumbnailNo, const char* what) const;
 
-    std::unique_ptr<engine::Compositor> compositor_;
 };
 
 class NoteBoard : public engine::Component {

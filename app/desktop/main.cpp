@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/common/app_setup.h"
-#include "app/desktop/renderer.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/view.h"
+#include "engine/gl_renderer.h"
 #include "engine/object.h"
 #include "engine/outside.h"
 #include "engine/platform.h"
@@ -138,25 +138,23 @@ void Run(engine::World& world, Window& w) {
     world.log().Info(std::string("desktop: ") + (video ? video : "no") + " video, OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", depth " +
                      std::to_string(depthBits) + " bits");
-    desktop::Renderer renderer(world.config().resourcesRoot);
+    engine::Renderer renderer(world.config().resourcesRoot, &world.log());
+    // The photo note captures through the window's renderer, at the screen's own size.
+    world.services().capture = std::make_unique<engine::RendererCapture>(renderer);
     Game game(world, w.window);
     const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 last = start;
-    desktop::UiRefresh refresh;
+    Uint64 last = SDL_GetPerformanceCounter();
     bool sawInput = false;
     while (game.HandleEvents(sawInput)) {
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double clock = static_cast<double>(now - start) / frequency;
-        if (sawInput) refresh.lastInput = clock;
         world.Step(desktop::FrameStep(static_cast<double>(now - last) / frequency));
         last = now;
         glm::ivec2 drawable;
         SDL_GL_GetDrawableSize(w.window, &drawable.x, &drawable.y);
-        const bool composeUi = refresh.Due(clock, world.IsBusy() || world.IsLoadingScene());
-        if (composeUi) refresh.lastCompose = clock;
-        renderer.Draw(world, drawable, composeUi);
+        const engine::ScreenSize& screen = world.services().screen;
+        const desktop::Viewport vp = desktop::FitViewport(drawable, {screen.width, screen.height});
+        renderer.Draw(world, drawable, {vp.x, vp.y, vp.width, vp.height});
         SDL_GL_SwapWindow(w.window);
         if (!vsync) {
             // Without a synchronised swap, hold to about 60 frames a second.
@@ -164,6 +162,7 @@ void Run(engine::World& world, Window& w) {
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
         }
     }
+    world.services().capture.reset();
 }
 
 }  // namespace

@@ -35,19 +35,4 @@ glm::ivec2 FitWindow(glm::ivec2 screen, glm::ivec2 usable);
 float FrameStep(double realSeconds);
 constexpr float kMaxFrameStep = 1.0f / 20.0f;
 
-// Composing the UI in software is the dearest part of a frame, so it is redone only
-// while something may be moving: every frame while tweens or timed sequences run or
-// shortly after input, else a few times a second (for what components change in their
-// per-frame updates).
-struct UiRefresh {
-    static constexpr double kAfterInput = 0.5;
-    static constexpr double kIdleInterval = 0.1;
-    double lastCompose = -1e9;
-    double lastInput = -1e9;
-
-    bool Due(double now, bool busy) const {
-        return busy || now - lastInput < kAfterInput || now - lastCompose >= kIdleInterval || now < lastCompose;
-    }
-};
-
 }  // namespace desktop

@@ -6,7 +6,8 @@
 #include <istream>
 #include <ostream>
 
-#include "engine/compositor.h"
+#include "engine/gl_renderer.h"
+#include "engine/services.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -125,8 +126,7 @@ double CommandArgs::Number(std::size_t i) const {
 
 Driver::Driver(engine::World& world, DriverOptions options)
     : world_(world),
-      options_(std::move(options)),
-      compositor_(std::make_unique<engine::Compositor>(world.config().resourcesRoot)) {
+      options_(std::move(options)) {
     AddBuiltins();
 }
 
@@ -297,12 +297,14 @@ void Driver::AddBuiltins() {
         return json{{"log", list}};
     });
 
-    AddCommand("snapshot", "snapshot FILE: the composited screen as a PNG file", [](Driver& d, const CommandArgs& a) {
+    AddCommand("snapshot", "snapshot FILE: the screen, room and UI, as a PNG file", [](Driver& d, const CommandArgs& a) {
         if (a.rest.empty()) throw CommandError("usage: snapshot FILE");
-        const engine::Picture pic = d.compositor().Compose(d.world());
-        std::string error;
-        if (!engine::SavePng(pic, a.rest, error)) throw CommandError("snapshot failed: " + error);
-        return json{{"file", a.rest}, {"width", pic.width}, {"height", pic.height}};
+        engine::ScreenCapture* capture = d.world().services().capture.get();
+        std::string error = "no capture service";
+        const std::optional<engine::Picture> pic = capture ? capture->Capture(d.world(), error) : std::nullopt;
+        if (!pic) throw CommandError("snapshot failed: " + error);
+        if (!engine::SavePng(*pic, a.rest, error)) throw CommandError("snapshot failed: " + error);
+        return json{{"file", a.rest}, {"width", pic->width}, {"height", pic->height}};
     });
 
     AddCommand("quit", "quit: stop the driver", [](Driver& d, const CommandArgs& a) {

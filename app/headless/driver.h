@@ -29,7 +29,6 @@
 
 namespace engine {
 class World;
-class Compositor;
 }  // namespace engine
 
 namespace headless {
@@ -69,7 +68,6 @@ public:
 
     engine::World& world() { return world_; }
     const DriverOptions& options() const { return options_; }
-    engine::Compositor& compositor() { return *compositor_; }
 
     // Adds a command, or replaces the one of that name.
     void AddCommand(std::string name, std::string help, Handler handler);
@@ -99,7 +97,6 @@ private:
 
     engine::World& world_;
     DriverOptions options_;
-    std::unique_ptr<engine::Compositor> compositor_;
     std::map<std::string, Command, std::less<>> commands_;
     std::vector<std::string> order_;  // for "help", in the order added
     std::function<bool()> inputLocked_;

@@ -13,7 +13,6 @@
 
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/view.h"
-#include "engine/compositor.h"
 #include "engine/log.h"
 #include "engine/services.h"
 #include "engine/ui.h"
@@ -65,19 +64,6 @@ TEST(DesktopView, FrameStepIsRealTimeHeldToATwentiethOfASecond) {
     EXPECT_FLOAT_EQ(desktop::FrameStep(3.0), desktop::kMaxFrameStep);
     EXPECT_EQ(desktop::FrameStep(-1.0), 0.0f);
     EXPECT_EQ(desktop::FrameStep(std::numeric_limits<double>::quiet_NaN()), 0.0f);
-}
-
-TEST(DesktopView, UiIsComposedWhileThingsMoveAndAFewTimesASecondOtherwise) {
-    desktop::UiRefresh r;
-    EXPECT_TRUE(r.Due(0.0, false)) << "the first frame";
-    r.lastCompose = 10.0;
-    EXPECT_FALSE(r.Due(10.05, false));
-    EXPECT_TRUE(r.Due(10.05, true)) << "a tween or timed sequence runs";
-    EXPECT_TRUE(r.Due(10.15, false)) << "idle interval passed";
-    r.lastInput = 9.8;
-    EXPECT_TRUE(r.Due(10.05, false)) << "just after a click";
-    r.lastInput = 9.0;
-    EXPECT_FALSE(r.Due(10.05, false));
 }
 
 // ---------------------------------------------------------------------------
@@ -249,37 +235,6 @@ TEST(DesktopAudio, MutePlaysOnSilentlyAndMissingClipsAreSilence) {
 
     f.audio.Stop(12345);
     EXPECT_EQ(f.log.CountContaining("unknown voice 12345"), 1u);
-}
-
-// ---------------------------------------------------------------------------
-// The UI picture over the room
-
-TEST(DesktopUiLayer, ATransparentBackgroundLeavesPremultipliedColours) {
-    engine::WorldConfig config;
-    config.seed = 1;
-    engine::World w(config);
-    w.services().screen = {20, 10};
-    engine::InstallDefaultServices(w);
-    engine::Object* root = w.CreateObject("UI");
-    root->AddComponent<engine::Canvas>();
-    engine::Object* veil = w.CreateObject("Veil", root);
-    auto* rt = veil->AddComponent<engine::RectTransform>();
-    rt->SetAnchors({0, 0}, {0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetSizeDelta({10, 10});
-    veil->AddComponent<engine::Image>()->SetColor({1, 0, 0, 0.5f});
-
-    engine::Compositor compositor(config.resourcesRoot);
-    engine::CompositeOptions options;
-    options.background = engine::Color{0, 0, 0, 0};
-    const engine::Picture pic = compositor.Compose(w, options);
-    ASSERT_EQ(pic.width, 20);
-    auto at = [&](int x, int y) {
-        const std::uint8_t* p = &pic.rgba[(static_cast<std::size_t>(y) * pic.width + x) * 4];
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
-    };
-    EXPECT_EQ(at(15, 5), (std::array<int, 4>{0, 0, 0, 0}));        // nothing drawn: the room shows
-    EXPECT_EQ(at(5, 5), (std::array<int, 4>{128, 0, 0, 128}));     // half red, premultiplied
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/compositor.h"
+#include "engine/gl_context.h"
+#include "engine/gl_renderer.h"
 #include "engine/image.h"
 #include "engine/render.h"
 #include "engine/services.h"
@@ -526,7 +527,7 @@ TEST(UiText, TermsResolveThroughTheWorldsLocalisationWhenRead) {
 }
 
 // ---------------------------------------------------------------------------
-// Compositor
+// Renderer (drawing the UI; needs OpenGL without a display)
 
 struct TempDir {
     TempDir() {
@@ -545,7 +546,7 @@ std::array<int, 4> PixelAt(const engine::Picture& p, int x, int y) {
     return {q[0], q[1], q[2], q[3]};
 }
 
-TEST(Compositor, DrawsTheUiInOrderOverTheCameraBackground) {
+TEST(Renderer, DrawsTheUiInOrderOverTheCameraBackground) {
     TempDir resources;
     std::filesystem::create_directories(resources.path + "/Sprites");
     // A 2x1 sprite: green on the left, black on the right.
@@ -581,35 +582,47 @@ TEST(Compositor, DrawsTheUiInOrderOverTheCameraBackground) {
     Box(w, mask, "Spill", -20, -20, 40, 40)->AddComponent<engine::Image>()->SetColor({1, 1, 1, 1});
     Box(w, root, "Clear", 0, 0, 40, 20)->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0});
 
-    engine::Compositor compositor(resources.path);
-    const engine::Picture pic = compositor.Compose(w);
+    auto context = engine::OffscreenContext::Create(error);
+    ASSERT_TRUE(context) << error;
+    engine::Renderer renderer(resources.path, &w.log());
+    const std::optional<engine::Picture> shot = renderer.Capture(w, error);
+    ASSERT_TRUE(shot) << error;
+    const engine::Picture& pic = *shot;
     ASSERT_EQ(pic.width, 40);
     ASSERT_EQ(pic.height, 20);
     using P = std::array<int, 4>;
-    EXPECT_EQ(PixelAt(pic, 15, 5), (P{0, 0, 255, 255}));      // background
-    EXPECT_EQ(PixelAt(pic, 2, 15), (P{255, 0, 0, 255}));      // red
-    EXPECT_EQ(PixelAt(pic, 7, 15), (P{255, 128, 128, 255}));  // half white over red
-    EXPECT_EQ(PixelAt(pic, 12, 15), (P{128, 128, 255, 255})); // half white over the background
-    EXPECT_EQ(PixelAt(pic, 25, 5), (P{0, 255, 0, 255}));      // sprite, left texel
-    EXPECT_EQ(PixelAt(pic, 35, 5), (P{0, 0, 0, 255}));        // sprite, right texel
-    EXPECT_EQ(PixelAt(pic, 22, 12), (P{255, 255, 255, 255})); // no sprite file: a white box
-    EXPECT_EQ(PixelAt(pic, 2, 0), (P{255, 255, 0, 255}));     // the I's top bar
-    EXPECT_EQ(PixelAt(pic, 2, 3), (P{255, 255, 0, 255}));     // its stem
-    EXPECT_EQ(PixelAt(pic, 1, 3), (P{0, 0, 255, 255}));       // beside the stem
-    EXPECT_EQ(PixelAt(pic, 35, 15), (P{128, 0, 255, 255}));   // magenta at half alpha over blue
-    EXPECT_EQ(PixelAt(pic, 27, 13), (P{255, 255, 255, 255})); // inside the mask
-    EXPECT_EQ(PixelAt(pic, 25, 13), (P{0, 0, 255, 255}));     // clipped by it
+    auto near = [&](int x, int y, P want) {
+        const P got = PixelAt(pic, x, y);
+        for (int i = 0; i < 4; ++i) {
+            if (std::abs(got[i] - want[i]) > 1) return ::testing::AssertionFailure() << x << "," << y << ": " << got[0] << " " << got[1] << " " << got[2];
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(near(15, 5, {0, 0, 255, 255}));      // background
+    EXPECT_TRUE(near(2, 15, {255, 0, 0, 255}));      // red
+    EXPECT_TRUE(near(7, 15, {255, 128, 128, 255}));  // half white over red
+    EXPECT_TRUE(near(12, 15, {128, 128, 255, 255})); // half white over the background
+    EXPECT_TRUE(near(22, 5, {0, 255, 0, 255}));      // sprite, left texel
+    EXPECT_TRUE(near(38, 5, {0, 0, 0, 255}));        // sprite, right texel
+    EXPECT_TRUE(near(22, 12, {255, 255, 255, 255})); // no sprite file: a white box
+    EXPECT_EQ(w.log().CountContaining("sprite \"missing\" is missing"), 1u);
+    EXPECT_TRUE(near(35, 15, {128, 0, 255, 255}));   // magenta at half alpha over blue
+    EXPECT_TRUE(near(27, 13, {255, 255, 255, 255})); // inside the mask
+    EXPECT_TRUE(near(25, 13, {0, 0, 255, 255}));     // clipped by it
+    // The text's glyph is yellow ink inside its rect, and nothing of it spills out.
+    int ink = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const P p = PixelAt(pic, x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] < 60) ++ink;
+        }
+    }
+    EXPECT_GT(ink, 0);
 
-    const engine::Picture bare = compositor.Compose(w, {engine::Color{0, 0, 0, 1}});
-    EXPECT_EQ(PixelAt(bare, 15, 5), (P{0, 0, 0, 255}));
-}
-
-TEST(Compositor, BitmapFontCoversPrintableAsciiAndBoxesTheRest) {
-    EXPECT_EQ(engine::font::Glyph(U'a'), engine::font::Glyph(U'A'));
-    EXPECT_EQ(engine::font::Glyph(U'~')[3], 0x15);
-    EXPECT_EQ(engine::font::Glyph(U'{')[0], 0x02);
-    EXPECT_EQ(engine::font::Glyph(U'\u3042'), engine::font::Glyph(U'\x7f'));  // not in the font
-    EXPECT_NE(engine::font::Glyph(U'\u3042'), engine::font::Glyph(U' '));
+    // Drawn again, the same bytes.
+    const std::optional<engine::Picture> again = renderer.Capture(w, error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rgba, pic.rgba);
 }
 
 }  // namespace

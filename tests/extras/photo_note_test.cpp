@@ -12,7 +12,7 @@
 
 #include "core/ui_controller.h"
 #include "engine/audio.h"
-#include "engine/compositor.h"
+#include "engine/gl_renderer.h"
 #include "engine/files.h"
 #include "engine/image.h"
 #include "engine/ui_input.h"
@@ -150,7 +150,10 @@ TEST_F(PhotoNoteTest, CaptureCopiesTheBandOfTheViewAndKeepsItInsideTheScreen) {
         EXPECT_FLOAT_EQ(controller().m_RectY, static_cast<float>(c.bottom));
 
         // Nothing changed since the capture: the band matches the same rows of the view.
-        engine::Picture view = engine::Compositor(ESCAPE_RESOURCES_DIR).Compose(world());
+        std::string error;
+        const std::optional<engine::Picture> shot = world().services().capture->Capture(world(), error);
+        ASSERT_TRUE(shot) << error;
+        const engine::Picture& view = *shot;
         const int firstRow = c.height - c.bottom - c.pictureHeight;
         const std::size_t rowBytes = static_cast<std::size_t>(c.width) * 4;
         for (int row : {0, c.pictureHeight / 2, c.pictureHeight - 1}) {

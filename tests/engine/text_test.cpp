@@ -1,0 +1,131 @@
+// Text layout: wrapping, alignment, best fit, right-to-left order and font coverage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/text.h"
+
+namespace {
+
+using engine::FontLibrary;
+using engine::TextAnchor;
+using engine::TextBlock;
+using engine::TextStyle;
+using engine::UiRect;
+
+// One library for the whole suite: finding and opening the fonts is the slow part.
+FontLibrary& Fonts() {
+    static engine::Log log;
+    static FontLibrary fonts(&log);
+    return fonts;
+}
+
+float Left(const TextBlock& b) {
+    float v = 1e9f;
+    for (const auto& g : b.glyphs) v = std::min(v, g.x);
+    return v;
+}
+float Right(const TextBlock& b) {
+    float v = -1e9f;
+    for (const auto& g : b.glyphs) v = std::max(v, g.x + static_cast<float>(g.slot.width));
+    return v;
+}
+
+TextStyle Style(float px, TextAnchor a = TextAnchor::UpperLeft, bool bestFit = false) {
+    TextStyle s;
+    s.pixelSize = px;
+    s.alignment = a;
+    s.bestFit = bestFit;
+    s.minPixelSize = 8;
+    return s;
+}
+
+TEST(TextLayout, WrapsBetweenWordsWithinTheRectWidth) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    const UiRect rect{10, 20, 120, 200};
+    const TextBlock one = Fonts().Layout("one", rect, Style(20));
+    const TextBlock many = Fonts().Layout("one two three four five six", rect, Style(20));
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_GT(many.lines, 1);
+    EXPECT_LE(Right(many), rect.x + rect.width + 1);
+    EXPECT_GE(Left(many), rect.x);
+    EXPECT_EQ(Fonts().Layout("a\nb\n\nc", rect, Style(20)).lines, 4) << "line breaks kept, empty lines too";
+    EXPECT_EQ(many.missing, 0);
+}
+
+TEST(TextLayout, AlignsInTheRect) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    const UiRect rect{0, 0, 300, 100};
+    const TextBlock left = Fonts().Layout("Hello", rect, Style(20, TextAnchor::UpperLeft));
+    const TextBlock centre = Fonts().Layout("Hello", rect, Style(20, TextAnchor::MiddleCenter));
+    const TextBlock right = Fonts().Layout("Hello", rect, Style(20, TextAnchor::LowerRight));
+    EXPECT_LT(Left(left), 5);
+    EXPECT_NEAR((Left(centre) + Right(centre)) / 2, 150, 4);
+    EXPECT_NEAR(Right(right), 300, 4);
+    EXPECT_LT(left.glyphs[0].y, centre.glyphs[0].y);
+    EXPECT_LT(centre.glyphs[0].y, right.glyphs[0].y);
+}
+
+TEST(TextLayout, BestFitShrinksUntilTheTextFitsAndStopsAtTheMinimum) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    const UiRect box{0, 0, 100, 40};
+    const TextBlock fits = Fonts().Layout("Languages", box, Style(30, TextAnchor::MiddleCenter, true));
+    EXPECT_LT(fits.pixelSize, 30);
+    EXPECT_LE(fits.height, box.height);
+    EXPECT_LE(Right(fits), box.width + 1);
+    const TextBlock roomy = Fonts().Layout("OK", box, Style(20, TextAnchor::MiddleCenter, true));
+    EXPECT_EQ(roomy.pixelSize, 20) << "a text that fits keeps its size";
+    const TextBlock floor = Fonts().Layout(std::string(400, 'x'), box, Style(30, TextAnchor::UpperLeft, true));
+    EXPECT_EQ(floor.pixelSize, 8);
+    const TextBlock off = Fonts().Layout("Languages", box, Style(30, TextAnchor::MiddleCenter, false));
+    EXPECT_EQ(off.pixelSize, 30);
+}
+
+TEST(TextLayout, ScriptsWithoutSpacesBreakBetweenCharacters) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    Fonts().SetLanguage("ja");
+    const TextBlock b = Fonts().Layout("脱出ゲームの遊び方を説明します", UiRect{0, 0, 100, 400}, Style(20, TextAnchor::UpperLeft, true));
+    EXPECT_EQ(b.pixelSize, 20) << "no word was broken, so no need to shrink";
+    EXPECT_GT(b.lines, 2);
+    EXPECT_EQ(b.missing, 0);
+    Fonts().SetLanguage("en");
+}
+
+TEST(TextLayout, ArabicIsShapedAndStartsAtTheRight) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    const UiRect rect{0, 0, 400, 50};
+    // Lam and alef join into one glyph.
+    EXPECT_EQ(Fonts().Layout("لا", rect, Style(20)).glyphs.size(), 1u);
+    const TextBlock ar = Fonts().Layout("اللغة", rect, Style(20, TextAnchor::UpperLeft));
+    EXPECT_NEAR(Right(ar), 400, 4) << "a right-to-left paragraph begins at the right";
+    EXPECT_EQ(ar.missing, 0);
+}
+
+// Every term shows in its own language with no character missing from the fonts.
+TEST(TextLayout, EveryTermHasItsGlyphs) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    std::ifstream in(std::string(ESCAPE_RESOURCES_DIR) + "/Locale/terms.json");
+    ASSERT_TRUE(in);
+    const nlohmann::json terms = nlohmann::json::parse(in).at("terms");
+    int checked = 0;
+    for (auto it = terms.begin(); it != terms.end(); ++it) {
+        const std::string& term = it.key();
+        for (auto lt = it->begin(); lt != it->end(); ++lt) {
+            const std::string& code = lt.key();
+            const nlohmann::json& text = *lt;
+            if (!text.is_string()) continue;
+            Fonts().SetLanguage(code);
+            const TextBlock b = Fonts().Layout(text.get<std::string>(), UiRect{0, 0, 400, 400}, Style(16));
+            EXPECT_EQ(b.missing, 0) << term << " in " << code << ": " << text.get<std::string>();
+            ++checked;
+        }
+    }
+    Fonts().SetLanguage("en");
+    EXPECT_GT(checked, 100);
+}
+
+}  // namespace
