@@ -605,7 +605,6 @@ TEST(Renderer, DrawsTheUiInOrderOverTheCameraBackground) {
     EXPECT_TRUE(near(22, 5, {0, 255, 0, 255}));      // sprite, left texel
     EXPECT_TRUE(near(38, 5, {0, 0, 0, 255}));        // sprite, right texel
     EXPECT_TRUE(near(22, 12, {255, 255, 255, 255})); // no sprite file: a white box
-    EXPECT_EQ(w.log().CountContaining("sprite \"missing\" is missing"), 1u);
     EXPECT_TRUE(near(35, 15, {128, 0, 255, 255}));   // magenta at half alpha over blue
     EXPECT_TRUE(near(27, 13, {255, 255, 255, 255})); // inside the mask
     EXPECT_TRUE(near(25, 13, {0, 0, 255, 255}));     // clipped by it
@@ -623,6 +622,7 @@ TEST(Renderer, DrawsTheUiInOrderOverTheCameraBackground) {
     const std::optional<engine::Picture> again = renderer.Capture(w, error);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rgba, pic.rgba);
+    EXPECT_EQ(w.log().CountContaining("sprite \"missing\" is missing"), 1u) << "said once, not every frame";
 }
 
 }  // namespace
