@@ -1,0 +1,111 @@
+// Fixed views of the game, drawn by the headless driver as a player would see them,
+// compared with the committed pictures in tests/references. A few pixels may differ
+// (another Mesa or FreeType release rounds an edge differently); a changed layout,
+// a missing picture or a text in the wrong font does not pass.
+//
+// ESCAPE_UPDATE_REFERENCES=1 writes the references instead (scripts/update-references).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kStart = "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/StartButton\nsettle\n";
+
+struct View {
+    std::string name;
+    std::string language;
+    std::string steps;  // driver commands before the snapshot
+};
+
+std::vector<View> Views() {
+    std::vector<View> views;
+    for (const char* lang : {"en", "ja", "zh-CN", "zh-TW", "ko", "es", "de", "fr", "ru", "it", "pt", "ar"}) {
+        views.push_back({std::string("title-") + lang, lang, ""});
+    }
+    views.push_back({"screen-first", "en", kStart});
+    views.push_back({"item-closeup", "en", std::string(kStart) + "send ItemController GetItem 2\nsettle\n"});
+    views.push_back({"menu-board", "de",
+                     std::string(kStart) + "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/MenuButton\nsettle\n"});
+    return views;
+}
+
+// Runs the driver on a fresh data folder; the snapshot's answer line, or the failure.
+std::string Render(const View& v, const fs::path& work, const fs::path& png) {
+    const fs::path dir = work / v.name;
+    fs::create_directories(dir);
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "frames 10\nsettle\n" << v.steps << "snapshot " << png.string() << "\n";
+    const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " --screen 270x585 --seed 1 --lang " + v.language +
+                            " --data-dir '" + (dir / "data").string() + "' --script '" + script.string() +
+                            "' 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return "cannot start the driver";
+    std::string out, last;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, pipe)) last = buf;
+    const int status = pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "driver failed: " + last;
+    return last;
+}
+
+// Pixels whose largest channel difference is above `threshold`.
+std::size_t Differing(const engine::Picture& a, const engine::Picture& b, int threshold) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        if (worst > threshold) ++n;
+    }
+    return n;
+}
+
+TEST(ReferencePictures, FixedViewsLookAsCommitted) {
+    const fs::path references = fs::path(ESCAPE_FIXTURES_DIR).parent_path() / "references";
+    const bool update = std::getenv("ESCAPE_UPDATE_REFERENCES") != nullptr;
+    const fs::path work = fs::temp_directory_path() / ("reference-pictures-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    const std::vector<View> views = Views();
+
+    // The views are independent runs of the driver, so they are drawn side by side.
+    std::vector<std::future<std::string>> runs;
+    for (const View& v : views) {
+        runs.push_back(std::async(std::launch::async, [&, v] { return Render(v, work, work / (v.name + ".png")); }));
+    }
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const View& v = views[i];
+        SCOPED_TRACE(v.name);
+        const std::string answer = runs[i].get();
+        const fs::path got = work / (v.name + ".png");
+        ASSERT_TRUE(fs::exists(got)) << answer;
+        const fs::path want = references / (v.name + ".png");
+        if (update) {
+            fs::create_directories(references);
+            fs::copy_file(got, want, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        engine::PictureResult a = engine::LoadPictureFile(got.string());
+        engine::PictureResult b = engine::LoadPictureFile(want.string());
+        ASSERT_TRUE(a) << a.error;
+        ASSERT_TRUE(b) << "no reference " << want << " (scripts/update-references writes it)";
+        ASSERT_EQ(a.picture->width, b.picture->width);
+        ASSERT_EQ(a.picture->height, b.picture->height);
+        const std::size_t pixels = a.picture->rgba.size() / 4;
+        const std::size_t off = Differing(*a.picture, *b.picture, 40);
+        EXPECT_LE(off, pixels / 400) << off << " of " << pixels << " pixels differ; the picture drawn now is " << got;
+    }
+    if (!HasFailure()) fs::remove_all(work);
+}
+
+}  // namespace
