@@ -369,15 +369,27 @@ void Renderer::DrawUi(World& world, glm::ivec2 target, const PixelRect& view) {
 }
 
 void Renderer::DrawRoom(World& world) {
-    const Camera* camera = Camera::Main(world);
-    const Color bg = camera ? camera->backgroundColor() : Color::Black();
+    const Camera* main = Camera::Main(world);
+    const Color bg = main ? main->backgroundColor() : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera) return;
+    if (main) DrawView(world, *main);
+    // Every other active camera (an item's close-up, the telescope) looks at its own
+    // corner of the world and draws over the room's view, on a fresh depth.
+    for (Object* root : world.Roots()) {
+        if (!root->activeInHierarchy()) continue;
+        for (const Camera* c : root->GetComponentsInChildren<Camera>()) {
+            if (c == main || !c->enabled() || c->IsDestroyed()) continue;
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawView(world, *c);
+        }
+    }
+}
 
+void Renderer::DrawView(World& world, const Camera& camera) {
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(glm::value_ptr(camera->ProjectionMatrix()));
-    const glm::mat4 view = camera->ViewMatrix();
+    glLoadMatrixf(glm::value_ptr(camera.ProjectionMatrix()));
+    const glm::mat4 view = camera.ViewMatrix();
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(glm::value_ptr(view));
 

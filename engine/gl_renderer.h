@@ -1,8 +1,9 @@
 #pragma once
 // The one renderer of the game, for the window and for captures alike, with OpenGL's
-// fixed pipeline (2.1 compatibility): the room as the main camera sees it, every
-// active mesh renderer as its primitive in its material colour under one light, then
-// the UI in draw order: sprites and pictures as textured quads, texts through the font
+// fixed pipeline (2.1 compatibility): the room as the main camera sees it and, over
+// it, what any other active camera sees (an item's close-up), every active mesh
+// renderer as its primitive in its material colour under one light; then the UI in
+// draw order: sprites and pictures as textured quads, texts through the font
 // library's glyph atlas, flat boxes for graphics without a picture, each clipped by
 // the scroll views and masks above it. Needs its GL context current for its whole life.
 //
@@ -27,6 +28,7 @@ class World;
 class Framebuffer;
 class OffscreenContext;
 class Text;
+class Camera;
 
 // A rectangle of target pixels, origin top-left.
 struct PixelRect {
@@ -63,6 +65,7 @@ private:
         std::uint64_t generation = 0;
     };
     void DrawRoom(World& world);
+    void DrawView(World& world, const Camera& camera);
     void DrawUi(World& world, glm::ivec2 target, const PixelRect& view);
     unsigned SpriteTexture(World& world, const std::string& name);
     unsigned RawTextureOf(const std::shared_ptr<const Picture>& picture);
