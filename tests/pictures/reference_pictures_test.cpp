@@ -3,6 +3,8 @@
 // (another Mesa or FreeType release rounds an edge differently); a changed layout,
 // a missing picture or a text in the wrong font does not pass.
 //
+// The views reach into the game the way a script does (taps, messages), so new rooms
+// and screens only need the references redrawn, not the test changed.
 // ESCAPE_UPDATE_REFERENCES=1 writes the references instead (scripts/update-references).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -36,6 +38,7 @@ std::vector<View> Views() {
     }
     views.push_back({"screen-first", "en", kStart});
     views.push_back({"item-closeup", "en", std::string(kStart) + "send ItemController GetItem 2\nsettle\n"});
+    views.push_back({"press-unit", "en", std::string(kStart) + "send PanelWall OnScreenButton 104\nsettle\n"});
     views.push_back({"menu-board", "de",
                      std::string(kStart) + "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/MenuButton\nsettle\n"});
     return views;
