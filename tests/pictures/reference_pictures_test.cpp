@@ -111,4 +111,28 @@ TEST(ReferencePictures, FixedViewsLookAsCommitted) {
     if (!HasFailure()) fs::remove_all(work);
 }
 
+// Without any OpenGL (here: no EGL vendor to load) the snapshot answers why, and the
+// driver and the game go on.
+TEST(ReferencePictures, WithoutOpenGLTheSnapshotSaysWhyAndTheGameGoesOn) {
+    const fs::path dir = fs::temp_directory_path() / ("no-gl-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "frames 5\nsnapshot " << (dir / "shot.png").string() << "\nframes 2\n";
+    const std::string cmd = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent " + std::string(ESCAPE_HEADLESS_BIN) +
+                            " --screen 90x195 --data-dir '" + (dir / "data").string() + "' --script '" +
+                            script.string() + "' 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> lines;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, pipe)) lines.emplace_back(buf);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("\"error\":\"snapshot failed: no OpenGL"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"frames\":2"), std::string::npos) << lines[2];
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    fs::remove_all(dir);
+}
+
 }  // namespace
