@@ -106,7 +106,9 @@ TEST(ReferencePictures, FixedViewsLookAsCommitted) {
         ASSERT_EQ(a.picture->height, b.picture->height);
         const std::size_t pixels = a.picture->rgba.size() / 4;
         const std::size_t off = Differing(*a.picture, *b.picture, 40);
-        EXPECT_LE(off, pixels / 400) << off << " of " << pixels << " pixels differ; the picture drawn now is " << got;
+        EXPECT_LE(off, pixels / 400) << off << " of " << pixels << " pixels differ; the picture drawn now is " << got
+                                     << " (when the change is meant to alter it, scripts/update-references redraws "
+                                        "the references: look at them before committing)";
     }
     if (!HasFailure()) fs::remove_all(work);
 }
