@@ -105,6 +105,49 @@ TEST(TextLayout, ArabicIsShapedAndStartsAtTheRight) {
     EXPECT_EQ(ar.missing, 0);
 }
 
+TEST(GlyphAtlas, PacksInRowsAndStartsAgainWhenFull) {
+    engine::GlyphAtlas atlas;
+    engine::GlyphAtlas::Slot slot;
+    EXPECT_FALSE(atlas.Place(engine::GlyphAtlas::kSide + 1, 4, slot)) << "never fits";
+    int placed = 0;
+    while (atlas.Place(200, 200, slot)) {
+        EXPECT_LE(slot.x + slot.width, engine::GlyphAtlas::kSide);
+        EXPECT_LE(slot.y + slot.height, engine::GlyphAtlas::kSide);
+        ++placed;
+    }
+    EXPECT_EQ(placed, 25);  // five rows of five, a pixel of space around each
+    const auto generation = atlas.generation();
+    atlas.Clear();
+    EXPECT_GT(atlas.generation(), generation);
+    ASSERT_TRUE(atlas.Place(200, 200, slot));
+    EXPECT_EQ(slot.x, 0);
+    EXPECT_EQ(slot.y, 0);
+}
+
+// Big glyphs fill the atlas; a layout that ran into a full atlas is redone, so every
+// glyph it gives lies in the atlas as it is now.
+TEST(TextLayout, GlyphsStayValidWhenTheAtlasFillsUp) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    Fonts().SetLanguage("ja");
+    const auto before = Fonts().atlas().generation();
+    engine::TextBlock last;
+    for (int px = 120; px < 200 && Fonts().atlas().generation() == before; px += 7) {
+        last = Fonts().Layout("脱出遊戯言語設定音楽効果説明", UiRect{0, 0, 4000, 400}, Style(static_cast<float>(px)));
+    }
+    EXPECT_GT(Fonts().atlas().generation(), before) << "the atlas never filled";
+    const auto& alpha = Fonts().atlas().alpha();
+    for (const auto& g : last.glyphs) {
+        int ink = 0;
+        for (int y = 0; y < g.slot.height; ++y) {
+            for (int x = 0; x < g.slot.width; ++x) {
+                ink += alpha[static_cast<std::size_t>(g.slot.y + y) * engine::GlyphAtlas::kSide + g.slot.x + x] > 0;
+            }
+        }
+        EXPECT_GT(ink, 0) << "a glyph's slot is empty";
+    }
+    Fonts().SetLanguage("en");
+}
+
 // Every term shows in its own language with no character missing from the fonts.
 TEST(TextLayout, EveryTermHasItsGlyphs) {
     ASSERT_TRUE(Fonts().HasFonts());
