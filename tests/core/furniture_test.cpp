@@ -13,6 +13,7 @@
 #include "engine/tween.h"
 #include "engine/ui_input.h"
 #include "support/game_fixture.h"
+#include "support/overlay_resources.h"
 
 namespace {
 
@@ -706,12 +707,14 @@ TEST_F(FurnitureTest, KeyOnALeftScreenChangesNothing) {
 
 // ---------------------------------------------------------------------------
 // The game's own room: the drawers and doors answer under their groups and tags, and
-// screen 103's tap targets open them.
+// a demo screen's tap targets open them.
 
 TEST_F(FurnitureTest, RoomFurnitureRestoresAtGameStartAndOpensFromScreen103) {
     world_.reset();
     game::ApplicationController::ResetState();
-    MakeWorld();
+    testsupport::WorldOptions o;
+    o.resources = testsupport::OverlayResources("demo-room", ESCAPE_FIXTURES_DIR "/demo-room");
+    MakeWorld(o);
     ASSERT_TRUE(world().BuildScene("ManagerScene"));
     Step();
     game::WipeAndStartNewGame(world());

@@ -15,6 +15,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "support/game_fixture.h"
+#include "support/overlay_resources.h"
 
 namespace {
 
@@ -433,7 +434,9 @@ TEST_F(ItemTargetTest, SetItemTargets) {
 class ItemTargetSceneTest : public testsupport::GameTest {};
 
 TEST_F(ItemTargetSceneTest, ScreenDemoPicksUpUsesAndSetsItems) {
-    MakeWorld();
+    testsupport::WorldOptions o;
+    o.resources = testsupport::OverlayResources("demo-room", ESCAPE_FIXTURES_DIR "/demo-room");
+    MakeWorld(o);
     ASSERT_TRUE(world().BuildScene("ManagerScene"));
     Step();
     game::WipeAndStartNewGame(world());

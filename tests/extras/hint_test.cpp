@@ -12,6 +12,7 @@
 #include "extras/hint.h"
 #include "extras/page_set.h"
 #include "extras/scene_fixture.h"
+#include "support/overlay_resources.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ using game::HintController;
 class HintTest : public extrastest::SceneTest {
 protected:
     HintController& Controller() { return *world().FindWithTag("GameController")->GetComponent<HintController>(); }
-    void StartGame() {
-        Start();
+    void StartGame(testsupport::WorldOptions o = {}) {
+        Start(o);
         Send("StartNewGame");
         Wait(2.0f);
         ASSERT_EQ(state().nowScreenNo, 100);
@@ -393,8 +394,10 @@ TEST_F(PageSetTest, RightArrowPictureSwingsWhileShownAndStopsWhenHidden) {
 }
 
 TEST_F(HintTest, StepWithoutPagesStillOpensAndClosesTheBoard) {
-    StartGame();
-    state().eventInfo[1] = true;  // hint 2 ships no pages yet
+    testsupport::WorldOptions o;
+    o.resources = testsupport::OverlayResources("no-hint2", "", {"Hint/Hint2.json"});
+    StartGame(o);
+    state().eventInfo[1] = true;  // hint 2's pages are left out
     engine::Object* cam = Camera();
     const glm::vec3 pos = cam->localPosition();
     Send("DispHintBoard");

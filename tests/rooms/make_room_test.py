@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""The room generator on a small golden description and on broken ones."""
+import copy
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+TOOL = os.path.join(ROOT, "scripts", "make-room")
+GOLDEN = os.path.join(ROOT, "tests", "fixtures", "room-description")
+
+
+def run(*args):
+    return subprocess.run([sys.executable, TOOL, *args], capture_output=True, text=True)
+
+
+class MakeRoomTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="make-room-test-")
+        self.room = os.path.join(self.tmp, "room")
+        self.out = os.path.join(self.tmp, "out")
+        shutil.copytree(os.path.join(GOLDEN, "room"), self.room)
+        os.makedirs(self.out)
+        for rel in ("Data/RoomCameraPos.json", "Locale/terms.json"):
+            os.makedirs(os.path.dirname(os.path.join(self.out, rel)), exist_ok=True)
+            shutil.copy(os.path.join(GOLDEN, "before", rel), os.path.join(self.out, rel))
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def load(self, rel):
+        with open(os.path.join(self.out, rel), encoding="utf-8") as f:
+            return json.load(f)
+
+    def edit(self, name, change):
+        path = os.path.join(self.room, name)
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        change(data)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(data, f)
+
+    def test_golden_output_and_check(self):
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for rel in ("Screen/Screen100.json", "Screen/Screen101.json", "Data/RoomCameraPos.json",
+                    "Manager/GetItemController.json", "Manager/Room/Doors.json", "Hint/Hint3.json",
+                    "Locale/terms.json"):
+            with open(os.path.join(GOLDEN, "expected", rel), encoding="utf-8") as f:
+                expected = f.read()
+            with open(os.path.join(self.out, rel), encoding="utf-8") as f:
+                self.assertEqual(f.read(), expected, rel)
+        # Both page sets for hint 0 and every order event; nothing else in the folders.
+        self.assertEqual(sorted(os.listdir(os.path.join(self.out, "Hint"))),
+                         sorted(f"Hint{n}.json" for n in range(0, 39)))
+        self.assertEqual(len(os.listdir(os.path.join(self.out, "Answer"))), 39)
+        # A second run writes the same bytes, and --check agrees.
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        self.assertEqual(run("--check", "--room", self.room, "--out", self.out).returncode, 0)
+
+    def test_check_names_changed_missing_and_stale_files(self):
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        with open(os.path.join(self.out, "Screen/Screen100.json"), "a", encoding="utf-8") as f:
+            f.write(" ")
+        os.remove(os.path.join(self.out, "Hint/Hint4.json"))
+        with open(os.path.join(self.out, "Screen/Screen999.json"), "w", encoding="utf-8") as f:
+            f.write("{}")
+        r = run("--check", "--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 1)
+        for rel in ("Screen/Screen100.json", "Hint/Hint4.json", "Screen/Screen999.json"):
+            self.assertIn(rel, r.stderr)
+        self.assertNotIn("Screen/Screen101.json", r.stderr)
+        # Writing again mends all three.
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        self.assertFalse(os.path.exists(os.path.join(self.out, "Screen/Screen999.json")))
+        self.assertEqual(run("--check", "--room", self.room, "--out", self.out).returncode, 0)
+
+    def test_broken_descriptions_are_refused_and_nothing_is_written(self):
+        cases = [
+            ("zone-a.json", lambda d: d["screens"][0].update(colour=1), "unknown screen field(s) colour"),
+            ("zone-a.json", lambda d: d["screens"][0].pop("no"), "lacks 'no'"),
+            ("zone-a.json", lambda d: d["screens"][0].update(left="101"), "'left' expects int"),
+            ("zone-a.json", lambda d: d["screens"][0]["targets"][0].update(to=555), "names screen 555"),
+            ("zone-a.json", lambda d: d["screens"][0]["targets"][1].pop("event"), "needs 'item' and 'event'"),
+            ("zone-a.json", lambda d: d["screens"][0]["targets"][0].update(kind="jump"), "unknown target kind 'jump'"),
+            ("zone-a.json", lambda d: d["screens"][0]["targets"][0].update(over="Nowhere"), "no described object 'Nowhere'"),
+            ("zone-a.json", lambda d: d["screens"][1].pop("back"), "locked exactly when"),
+            ("zone-a.json", lambda d: d["objects"][0].update(shape="cone"), "unknown shape 'cone'"),
+            ("zone-a.json", lambda d: d["screens"].append(copy.deepcopy(d["screens"][1])), "described twice"),
+            ("steps.json", lambda d: d["steps"].pop(), "37 steps"),
+            ("steps.json", lambda d: d["steps"][4].update(events=[6]) or d["steps"][5].update(events=[5]),
+             "after skip 4 the hint is 5, but step 5 starts with 6"),
+            ("steps.json", lambda d: d["steps"][9].update(gain=[7]), "item 7, which the room does not have"),
+            ("hints.json", lambda d: d["sets"].pop(), "no pages for 38"),
+            ("hints.json", lambda d: d["sets"][1].__setitem__(1, 777), "screen 777, which has no camera row"),
+            ("events.json", lambda d: d["hintOrder"].append(99), "99 is not one of the room's events"),
+        ]
+        for name, change, message in cases:
+            with self.subTest(message):
+                self.setUp()
+                self.edit(name, change)
+                r = run("--room", self.room, "--out", self.out)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn("ERROR", r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertEqual(sorted(os.listdir(self.out)), ["Data", "Locale"])
+                self.tearDown()
+        self.setUp()
+
+    def test_unit_enum_by_name_and_a_bad_name(self):
+        def add_unit(d, hoko):
+            d["screens"][1]["unit"] = {"type": "UnitShikakeButtonOshi5", "settings": {"m_Kaito": [1, 2], "OsuHoko": hoko},
+                                       "buttons": [{"at": [0, 0], "label": "1"}]}
+        self.edit("zone-a.json", lambda d: add_unit(d, "up"))
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        unit = self.load("Screen/Screen101.json")["children"][0]
+        self.assertEqual(unit["components"][-1]["settings"]["OsuHoko"], 4)
+        self.assertEqual([c["name"] for c in unit["children"][1]["children"]], ["checkImage1", "checkImage2"])
+        self.edit("zone-a.json", lambda d: add_unit(d, "sideways"))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("OsuHoko 'sideways'", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
