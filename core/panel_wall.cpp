@@ -4,6 +4,7 @@
 
 #include "core/application_controller.h"
 #include "core/screen_controller.h"
+#include "core/ui_controller.h"
 #include "engine/world.h"
 
 namespace game {
@@ -162,7 +163,8 @@ void PanelWall::SetMoveButton(const MoveButtonInfo& info) {
 void PanelWall::SetBackButton(int screenNo) { m_BackNo = screenNo; }
 
 void PanelWall::DispMoveButton() {
-    SetShown(m_MoveButtonCanvas, true);
+    // The buttons are set for when the close-up closes; until then the group stays hidden.
+    SetShown(m_MoveButtonCanvas, !CloseUpOpen(world()));
     SetShown(m_LeftButton, m_LeftNo != 0);
     SetShown(m_RightButton, m_RightNo != 0);
     SetShown(m_BackButton, m_BackNo != 0);
@@ -200,8 +202,14 @@ void PanelWall::ClearScreen() {
     for (engine::Object* screen : canvas->Children()) DestroyScreen(screen);
 }
 
+// A board over the screen hides it: what the screen was doing waits for the board to
+// close instead of ending.
 void PanelWall::UnDispScreen() {
-    if (engine::Object* canvas = m_PanelWallCanvas.get()) canvas->SetChildrenActive(false);
+    engine::Object* canvas = m_PanelWallCanvas.get();
+    if (!canvas) return;
+    for (engine::Object* screen : canvas->Children()) {
+        if (!screen->IsDestroyed()) screen->Hide();
+    }
 }
 
 void PanelWall::DispScreen() {

@@ -187,9 +187,10 @@ void UIController::SetLayers(bool title, bool game, bool clear) {
 }
 
 void UIController::DispMenuButton() {
-    SetActive(m_GameUICanvas, true);
+    const bool shown = !CloseUpOpen(world());
+    SetActive(m_GameUICanvas, shown);
     ShowMenuObj();
-    SetActive(m_GameScreenShotCanvas, true);
+    SetActive(m_GameScreenShotCanvas, shown);
 }
 
 void UIController::ShowMenuObj() {
@@ -242,7 +243,7 @@ void UIController::StartCinemaDispLockImage() {
 
 void UIController::EndCinemaDispLockImage() {
     ShowMenuObj();
-    SetActive(m_GameScreenShotCanvas, true);
+    SetActive(m_GameScreenShotCanvas, !CloseUpOpen(world()));
     SendToTag("PanelWall", "DispMoveButton");
     SendToTag("ItemController", "SetActiveItemSlot", true);
     SetActive(m_GameUICinemaCanvas, false);
@@ -291,7 +292,13 @@ void UIController::SetScreenUnitsActive(bool active) {
     if (!screens) return;
     for (engine::Object* screen : screens->Children()) {
         for (engine::Object* child : screen->Children()) {
-            if (child->tag() == "UnitShikake") child->SetActive(active);
+            // Hidden, not deactivated: a unit keeps its flows and the wake-up it misses.
+            if (child->tag() != "UnitShikake") continue;
+            if (active) {
+                child->SetActive(true);
+            } else {
+                child->Hide();
+            }
         }
     }
 }
@@ -381,6 +388,15 @@ void UIController::StartEnding(bool success, const char* request) {
     if (success) ApplicationController::SaveEventInfoProc(0);
     SetActive(m_TitleUIObj, false);
     SendToTag("GameController", "MoveGameClear");
+    // Nothing of the game may be tapped once its end has come: input is locked and the
+    // still clear flash image lies over everything, taking every tap until it fades.
+    ApplicationController::State().onMoveLock = true;
+    if (m_FadeUICanvas) m_FadeUICanvas->SetActive(true);
+    if (engine::Image* image = FlashImage()) {
+        flashImageObj->SetActive(true);
+        image->SetColor(kFlashClear);
+        image->SetRaycastTarget(true);
+    }
     StartCoroutine(CoFlashImage(success));
 }
 
@@ -466,7 +482,10 @@ engine::Co UIController::CoFadeOutFlashImage() {
         FADE_OUT_TIME);
     co_await engine::WaitUntil([fade] { return !fade.IsActive(); });
     if (flashImageObj) flashImageObj->SetActive(false);
+    if (engine::Image* faded = FlashImage()) faded->SetRaycastTarget(false);
 }
+
+bool CloseUpOpen(engine::World& world) { return world.FindWithTag("ZoomItemBoard") != nullptr; }
 
 void WipeAndStartNewGame(engine::World& world) {
     world.SendToTag("ApplicationController", "DeleteDataProc");

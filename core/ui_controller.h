@@ -143,5 +143,8 @@ private:
 // marked as started (saved), then the start. And the saved game continued.
 void WipeAndStartNewGame(engine::World& world);
 void ContinueSavedGame(engine::World& world);
+// An item close-up is open: the game layer's groups stay hidden under it, whoever
+// asks to show them, until it closes.
+bool CloseUpOpen(engine::World& world);
 
 }  // namespace game

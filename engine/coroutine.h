@@ -1,7 +1,8 @@
 #pragma once
 // Timed sequences: C++20 coroutines owned by a component. A sequence runs at once
 // up to its first wait, then resumes once per frame after the updates when its
-// wait is over. It ends for good when its owner is destroyed or deactivated.
+// wait is over. It ends for good when its owner is destroyed or deactivated; while
+// its owner is hidden (Object::Hide) it only waits.
 //
 //   engine::Co Blink() {
 //       co_await engine::WaitSeconds(0.5f);

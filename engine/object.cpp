@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/world.h"
@@ -64,15 +65,35 @@ void Object::SetTag(std::string tag) {
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    const bool wasHidden = std::exchange(hidden_, false);
     if (IsDestroyed()) return;
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
     const bool now = active && parentActive;
-    if (now == activeInHierarchy_) return;
-    if (now) {
-        world_->ActivateSubtree(this);
-    } else {
-        world_->DeactivateSubtree(this);
+    // Switched off for good under a hidden parent: what it was waiting for ends now,
+    // as it would have had it been shown.
+    if (!active && !activeInHierarchy_ && parent_ && parent_->InsideHidden()) world_->EndPausedUnder(this);
+    if (now != activeInHierarchy_) {
+        if (now) {
+            world_->ActivateSubtree(this);
+        } else {
+            world_->DeactivateSubtree(this);
+        }
     }
+    if (wasHidden) world_->DeliverKeptMessages();
+}
+
+void Object::Hide() {
+    if (!activeSelf_ || IsDestroyed()) return;
+    activeSelf_ = false;
+    hidden_ = true;
+    if (activeInHierarchy_) world_->DeactivateSubtree(this);
+}
+
+bool Object::InsideHidden() const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (o->hidden()) return true;
+    }
+    return false;
 }
 
 void Object::SetParent(Object* parent, bool worldPositionStays) {
@@ -235,7 +256,15 @@ void Object::AttachComponent(std::unique_ptr<Component> c) {
 
 bool Object::SendMessage(std::string_view op, const Value& arg, Receiver receiver) {
     bool taken = false;
-    if (!IsDestroyed() && activeInHierarchy()) {
+    if (!IsDestroyed() && !activeInHierarchy() && InsideHidden()) {
+        // A hidden object gets what it missed when it shows again.
+        for (const auto& c : components_) {
+            if (!c->IsDestroyed() && c->type_->FindOp(op)) {
+                world_->KeepMessage(this, op, arg);
+                return true;
+            }
+        }
+    } else if (!IsDestroyed() && activeInHierarchy()) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
             if (c->IsDestroyed()) continue;

@@ -42,6 +42,16 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_ && !IsDestroyed(); }
     void SetActive(bool active);
+    // Hiding deactivates the object as SetActive(false) does (no updates, taps,
+    // drawing or hooks' work), but as a pause: the timed sequences under it wait,
+    // their clocks stopped, instead of ending, and messages sent to anything under
+    // it are kept. SetActive(true) shows it again: the kept messages are delivered
+    // in the order they were sent and the sequences go on. Destroying it, or
+    // deactivating a part of it for good, still ends what is there.
+    void Hide();
+    bool hidden() const { return hidden_ && !activeSelf_; }
+    // Under a hidden object (or hidden itself), and so not ended by being inactive.
+    bool InsideHidden() const;
 
     // Hierarchy.
     Object* parent() const { return parent_; }
@@ -119,6 +129,7 @@ private:
     bool activeInHierarchy_ = false;
     bool persistent_ = false;
     bool queuedForFree_ = false;
+    bool hidden_ = false;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -384,11 +384,47 @@ void World::DeactivateSubtree(Object* root) {
     for (auto& ref : refs) {
         Component* c = ref.get();
         if (!c) continue;
-        StopCoroutinesOf(c);
+        if (!c->object_->InsideHidden()) StopCoroutinesOf(c);
         if (c->enableCalled_) {
             c->enableCalled_ = false;
             c->OnDisable();
         }
+    }
+}
+
+void World::KeepMessage(Object* target, std::string_view op, const Value& arg) {
+    keptMessages_.push_back(KeptMessage{Ref<Object>(target), std::string(op), arg});
+}
+
+void World::EndPausedUnder(Object* root) {
+    auto under = [root](const Object* o) { return o == root || o->IsChildOf(root); };
+    for (auto& e : coroutines_) {
+        const Component* owner = e->owner.get();
+        if (e->finished || !owner || !under(owner->object_)) continue;
+        EndEntry(*e);
+    }
+    std::erase_if(keptMessages_, [&](const KeptMessage& m) {
+        const Object* o = m.target.get();
+        return !o || under(o);
+    });
+}
+
+void World::DeliverKeptMessages() {
+    if (keptMessages_.empty()) return;
+    std::vector<KeptMessage> due;
+    std::vector<KeptMessage> still;
+    for (auto& m : keptMessages_) {
+        Object* o = m.target.get();
+        if (!o || o->IsDestroyed()) continue;
+        if (o->activeInHierarchy()) {
+            due.push_back(std::move(m));
+        } else if (o->InsideHidden()) {
+            still.push_back(std::move(m));
+        }  // else deactivated for good meanwhile: the message is dropped as any to an inactive object
+    }
+    keptMessages_ = std::move(still);
+    for (auto& m : due) {
+        if (Object* o = m.target.get()) o->SendMessage(m.op, m.arg, Receiver::Optional);
     }
 }
 
@@ -547,6 +583,11 @@ void World::ResumeCoroutines(bool endOfFrame) {
         CoEntry* e = coroutines_[i].get();
         if (e->finished || !e->handle) continue;
         Component* owner = e->owner.get();
+        if (owner && !owner->object_->activeInHierarchy() && owner->object_->InsideHidden()) {
+            // Paused while hidden: its clock stands still too.
+            if (!endOfFrame) e->deadline += deltaTime_;
+            continue;
+        }
         if (!owner || !owner->object_->activeInHierarchy()) {
             e->handle.destroy();
             e->handle = {};
@@ -585,6 +626,17 @@ void World::ResumeCoroutines(bool endOfFrame) {
     }
 }
 
+// A running sequence ends when it next suspends; any other at once.
+void World::EndEntry(CoEntry& e) {
+    if (e.running) {
+        e.cancelled = true;
+    } else {
+        e.handle.destroy();
+        e.handle = {};
+        e.finished = true;
+    }
+}
+
 void World::StopCoroutine(CoroutineId id) {
     // A sequence waiting on a child sequence takes the child down with it.
     while (id != 0) {
@@ -592,13 +644,7 @@ void World::StopCoroutine(CoroutineId id) {
         for (auto& e : coroutines_) {
             if (e->id != id || e->finished) continue;
             child = e->child;
-            if (e->running) {
-                e->cancelled = true;
-            } else {
-                e->handle.destroy();
-                e->handle = {};
-                e->finished = true;
-            }
+            EndEntry(*e);
         }
         id = child;
     }
@@ -607,20 +653,17 @@ void World::StopCoroutine(CoroutineId id) {
 void World::StopCoroutinesOf(const Component* owner) {
     for (auto& e : coroutines_) {
         if (e->ownerRaw != owner || e->finished) continue;
-        if (e->running) {
-            e->cancelled = true;
-        } else {
-            e->handle.destroy();
-            e->handle = {};
-            e->finished = true;
-        }
+        EndEntry(*e);
     }
 }
 
 std::size_t World::RunningCoroutineCount() const {
     std::size_t n = 0;
     for (const auto& e : coroutines_) {
-        if (!e->finished) ++n;
+        if (e->finished) continue;
+        const Component* owner = e->owner.get();
+        if (owner && !owner->object_->activeInHierarchy() && owner->object_->InsideHidden()) continue;  // paused
+        ++n;
     }
     return n;
 }

@@ -108,12 +108,17 @@ public:
     // of the build is findable by the first creation step.
     void ActivateSubtrees(const std::vector<Object*>& roots);
     void DeactivateSubtree(Object* root);  // root just stopped being active
+    // Messages to hidden objects, kept until they show again (Object::Hide).
+    void KeepMessage(Object* target, std::string_view op, const Value& arg);
+    void DeliverKeptMessages();
+    // Ends the paused sequences and drops the kept messages of a subtree.
+    void EndPausedUnder(Object* root);
     void ComponentAttached(Component* c);
     void ComponentEnabledChanged(Component* c);
     CoroutineId StartCoroutine(Component* owner, Co co);
     void StopCoroutine(CoroutineId id);
     void StopCoroutinesOf(const Component* owner);
-    std::size_t RunningCoroutineCount() const;
+    std::size_t RunningCoroutineCount() const;  // paused ones under hidden objects do not count
     bool IsBusy() const;  // a timed sequence or finite tween running, or a start step waiting
 
 private:
@@ -121,6 +126,11 @@ private:
     struct CoEntry;
     struct Builder;
     struct PendingLoad;
+    struct KeptMessage {
+        Ref<Object> target;
+        std::string op;
+        Value arg;
+    };
     // Creation, enable and start queueing of a component whose object is live.
     void Wake(Component* c);
     // Disable and destroyed hooks of a component about to be freed.
@@ -130,6 +140,7 @@ private:
     void RunUpdates();
     void ResumeCoroutines(bool endOfFrame);
     bool ResumeEntry(CoEntry& e);
+    void EndEntry(CoEntry& e);
     void FreeDestroyed();
     void RebuildLists();
     void AdvanceSceneLoad();
@@ -162,6 +173,7 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<CoEntry>> coroutines_;
+    std::vector<KeptMessage> keptMessages_;
     CoroutineId nextCoroutineId_ = 1;
     std::vector<std::function<void(float)>> frameHooks_;
     std::unique_ptr<PendingLoad> pendingLoad_;

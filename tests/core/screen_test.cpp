@@ -14,6 +14,7 @@
 #include "core/screen_controller.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "engine/ui_input.h"
 #include "support/game_fixture.h"
 
 namespace screentest {
@@ -190,6 +191,48 @@ TEST_F(ScreenTest, StartStepSetsUpTheGameLayerAndHandsOverTheRecord) {
                                                      "BackSceneButton"}));
         EXPECT_EQ(Errors(), 0u);
     }
+}
+
+TEST_F(ScreenTest, MoveButtonsArrivingUnderAnOpenCloseUpWaitForItToClose) {
+    Build();
+    engine::Object* group = world().Find("CanvasUI/GameUIObj/GameUIMoveButtonCanvas");
+    group->SetActive(false);  // as the close-up hides it
+    world().CreateObject("CloseUp")->SetTag("ZoomItemBoard");
+    EnterConfigured(250, [](ScreenController& s) { s.m_LeftScreenNo = 300; });
+    Step();
+    EXPECT_FALSE(group->activeSelf());
+    EXPECT_TRUE(Button("LeftButton")->activeSelf());  // ready for when it closes
+    world().Destroy(world().FindWithTag("ZoomItemBoard"));
+    Step();
+    world().SendToTag("PanelWall", "DispMoveButton");
+    EXPECT_TRUE(group->activeSelf());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"LeftButton"});
+}
+
+// A hint or answer board hides the screen; what its parts were waiting for goes on
+// once the board closes, from where it stood.
+TEST_F(ScreenTest, ABoardOverTheScreenPausesItsPendingFlows) {
+    Build();
+    Enter(260);
+    Step();
+    engine::Object* bell = Current()->object()->Find("Bell");
+    auto* keyImage = Current()->object()->Find("Key")->GetComponent<engine::Image>();
+    ASSERT_TRUE(engine::ui::TapObject(*bell).delivered);
+    ASSERT_EQ(CallCount("Probe:EndMsg"), 1);
+    StepSeconds(0.5f);
+
+    world().SendToTag("PanelWall", "UnDispScreen");
+    StepSeconds(3.0f);
+    world().SendToTag("PanelWall", "DispScreen");
+    EXPECT_FALSE(keyImage->raycastTarget());  // half its second still to wait
+    engine::ui::TapObject(*bell);
+    EXPECT_EQ(CallCount("Probe:EndMsg"), 1);  // still in its interval
+
+    StepSeconds(0.6f);
+    EXPECT_TRUE(keyImage->raycastTarget());
+    engine::ui::TapObject(*bell);
+    EXPECT_EQ(CallCount("Probe:EndMsg"), 2);
+    EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(ScreenTest, InputIsUnlockedOnArrivalOnlyWithAWayOn) {

@@ -341,6 +341,43 @@ TEST_F(UIControllerTest, ZoomBoardHidesTheGroupsAndTheScreensPuzzleUnits) {
     EXPECT_TRUE(unit->activeSelf());
 }
 
+// A pick-up that also changes screen opens its close-up while the new screen is
+// being entered: the screen's start and arrival come while the close-up is open.
+TEST_F(UIControllerTest, ScreenEnteredUnderACloseUpWaitsForItToClose) {
+    Start();
+    Send("StartNewGame");
+    engine::Object* screen = world().CreateObject("Screen200", panelWallCanvas);
+    engine::Object* unit = world().CreateObject("Unit", screen);
+    unit->SetTag("UnitShikake");
+    Record(unit);
+    Send("DispZoomItemBoard", engine::Value::Record(ZoomItemInfo(5, Const::ZoomItemType::ZOOM_ITEM)));
+    Send("UnDispMenuButtonForZoomBoard");  // the close-up's first frame
+    calls.clear();
+
+    // The new screen's start step and arrival rules.
+    Send("DispHintButton");
+    Send("DispMenu");
+    unit->SendMessage("MoveEnd", {}, engine::Receiver::Optional);
+    for (const char* group : {"GameUIObj/GameUICanvas", "GameUIObj/GameUIMoveButtonCanvas", "GameUIObj/GameScreenShotCanvas"}) {
+        EXPECT_FALSE(Active(group)) << group;
+    }
+    EXPECT_FALSE(Called("Unit.MoveEnd"));
+
+    // The close-up closes: the groups come back and the unit gets its wake-up.
+    Send("DispMenuButtonForZoomBoard");
+    world().Destroy(Boards("ZoomItemBoard")[0]);
+    Step();
+    EXPECT_TRUE(Active("GameUIObj/GameUICanvas"));
+    EXPECT_TRUE(Active("GameUIObj/GameScreenShotCanvas"));
+    EXPECT_TRUE(Ui("GameUIObj/GameUICanvas/MenuObj/HintButton")->activeSelf());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Unit.MoveEnd"), 1);
+
+    // With no close-up open the screen shows them as before.
+    Send("UnDispMenuButton");
+    Send("DispMenu");
+    EXPECT_TRUE(Active("GameUIObj/GameUICanvas"));
+}
+
 TEST_F(UIControllerTest, HintLayerHidesTheGameLayerAndTheScreen) {
     Start();
     Send("StartNewGame");

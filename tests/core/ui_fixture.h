@@ -30,7 +30,7 @@ struct UiVocabulary {
         {"DispScreen"}, {"InitItemProc"}, {"InitGetItemController"}, {"InitSoundVolume"}, {"PlaySetItemSound"},
         {"InitHikidashi"}, {"InitHiraki"}, {"InitProc"}, {"InitTokeiTouTop"}, {"DispSetItemHeart"},
         {"CloseTrumpBoxFuta"}, {"CloseNezumiDoor"}, {"StopBiriBiriSound"}, {"DispLineBanner"},
-        {"SetActiveItemSlot", testsupport::Arg::Bool},
+        {"MoveEnd"}, {"SetActiveItemSlot", testsupport::Arg::Bool},
     };
 };
 using Recorder = testsupport::Recorder<UiVocabulary>;

@@ -287,6 +287,59 @@ TEST_F(WorldTest, SequencesWaitAndEndWithTheirOwner) {
     EXPECT_EQ(world.RunningCoroutineCount(), 0u);
 }
 
+// A board over a screen hides it: its sequences wait with their clocks stopped and
+// what it is sent meanwhile arrives when it shows again; only ending it for good
+// (destroy, or a deactivation of its own) ends them.
+TEST_F(WorldTest, HidingPausesSequencesAndKeepsMessages) {
+    Object* screen = world.CreateObject("Screen");
+    Object* o = world.CreateObject("O", screen);
+    auto* s = o->AddComponent<Sequencer>();
+    auto* p = o->AddComponent<Probe>();
+    s->StartCoroutine(s->Run());
+    Step(11);  // 10 of the 30 frames of the half-second wait are gone
+    ASSERT_EQ(s->steps.back(), "after0");
+
+    screen->Hide();
+    EXPECT_FALSE(o->activeInHierarchy());
+    EXPECT_TRUE(screen->hidden());
+    Step(60);
+    EXPECT_EQ(s->steps.back(), "after0");
+    EXPECT_FALSE(world.IsBusy());  // a paused sequence keeps nobody waiting
+    EXPECT_TRUE(o->SendMessage("Add", 3));
+    EXPECT_TRUE(o->SendMessage("Ping"));
+    EXPECT_EQ(p->sum, 0);
+    EXPECT_FALSE(o->SendMessage("Nope", {}, engine::Receiver::Optional));
+
+    screen->SetActive(true);
+    EXPECT_EQ(p->sum, 3);
+    EXPECT_EQ(p->pings, 1);
+    Step(19);
+    EXPECT_EQ(s->steps.back(), "after0");
+    Step();
+    EXPECT_EQ(s->steps.back(), "child");
+    Step(2);
+    EXPECT_EQ(s->steps.back(), "afterChild");
+
+    // A part deactivated for good while hidden does not come back with its flows or mail.
+    s->steps.clear();
+    s->StartCoroutine(s->Run());
+    screen->Hide();
+    o->SetActive(false);
+    o->SendMessage("Ping", {}, engine::Receiver::Optional);
+    screen->SetActive(true);
+    o->SetActive(true);
+    Step(60);
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"begin"}));
+    EXPECT_EQ(p->pings, 1);
+
+    // Destroyed while hidden: ended.
+    s->StartCoroutine(s->Run());
+    screen->Hide();
+    world.Destroy(screen);
+    Step();
+    EXPECT_EQ(world.RunningCoroutineCount(), 0u);
+}
+
 TEST_F(WorldTest, TemplateBuildsWithSettingsReferencesAndOrder) {
     WriteFile("T/Box.json", R"({
       "name": "Box", "tag": "BoxTag", "position": [1, 2, 3], "rotation": [0, 90, 0],
