@@ -17,7 +17,12 @@ namespace game {
 struct GameState {
     std::array<bool, Const::EVENT_COUNT> eventInfo{};
     std::array<int, Const::ITEM_COUNT> itemInfo{};
-    std::array<int, Const::ITEM_SLOT_COUNT> itemTBL{};
+    // An empty bar until a game is loaded: every slot holds the empty mark.
+    std::array<int, Const::ITEM_SLOT_COUNT> itemTBL = [] {
+        std::array<int, Const::ITEM_SLOT_COUNT> slots{};
+        slots.fill(Const::EMPTY_SLOT);
+        return slots;
+    }();
     std::array<bool, Const::EVENT_COUNT> hintInfo{};
     std::array<bool, Const::EVENT_COUNT> answerInfo{};
     int hintNo = 0;

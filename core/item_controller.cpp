@@ -150,6 +150,7 @@ std::vector<ItemCell*> ItemController::Cells() const {
 
 void ItemController::GetItem(int itemNo) {
     if (!CheckItemNo(world(), itemNo, "GetItem")) return;
+    if (!RoomInBar(world(), itemNo, "GetItem")) return;
     PlayOwnSourceSound(m_AudioSource.get());
     TakeItem(itemNo);
     if (itemNo == kOpenLetterItem) {
@@ -162,17 +163,31 @@ void ItemController::GetItem(int itemNo) {
 
 void ItemController::GetAgainItem(int itemNo) {
     if (!CheckItemNo(world(), itemNo, "GetAgainItem")) return;
+    if (!RoomInBar(world(), itemNo, "GetAgainItem")) return;
     TakeItem(itemNo);
 }
 
 void ItemController::GetItemSoundNashi(int itemNo) {
     if (!CheckItemNo(world(), itemNo, "GetItemSoundNashi")) return;
+    if (!RoomInBar(world(), itemNo, "GetItemSoundNashi")) return;
     TakeItem(itemNo);
     SendToTag("UIController", "DispZoomItemBoard",
               engine::Value::Record(ZoomItemInfo(itemNo, Const::ZoomItemType::GET_ITEM)));
 }
 
+// An item is held only with a cell: with every slot taken the pick-up is refused
+// and the item stays where it was, to be picked up once a slot is free.
+bool ItemController::RoomInBar(engine::World& world, int itemNo, const char* request) {
+    int held = 0;
+    for (int v : S().itemTBL) held += (v != Const::EMPTY_SLOT && IsItemNo(v)) ? 1 : 0;
+    if (held < static_cast<int>(S().itemTBL.size())) return true;
+    world.log().Error(std::string(request) + ": the item bar is full; item " + std::to_string(itemNo) +
+                      " is not taken");
+    return false;
+}
+
 void ItemController::TakeItem(int itemNo) {
+    if (!RoomInBar(world(), itemNo, "TakeItem")) return;
     InfoOf(itemNo) = Item::GET_ITEM;
     ApplicationController::SaveItemInfoProc();
     AssignSlot(itemNo);
@@ -194,7 +209,7 @@ void ItemController::AssignSlot(int itemNo) {
         tbl[next++] = v;
     }
     for (std::size_t i = next; i < tbl.size(); ++i) tbl[i] = Const::EMPTY_SLOT;
-    if (next == tbl.size()) return;  // the bar is full: the item is held without a slot
+    if (next == tbl.size()) return;  // full: refused before it came to this
 
     tbl[next] = itemNo;
     DispItemCell(static_cast<int>(next));

@@ -84,6 +84,9 @@ public:
     engine::Color32 m_ItemFrameBGColor{255, 255, 255, 255};
     engine::Color32 m_ItemFrameBGSecondColor{255, 255, 255, 255};
 
+    // Whether one more item fits in the bar; when not, one error line names the request.
+    static bool RoomInBar(engine::World& world, int itemNo, const char* request);
+
 protected:
     void OnCreate() override;
 

@@ -112,6 +112,8 @@ bool GetItemButton::Refused() const {
     if (m_OnUseItem && !ItemIsSelected(m_UseItemNo)) return true;
     if (m_OnEndEvent && !EventIsSet(m_EndEventNo)) return true;
     if (m_OnNotGetEvent && EventIsSet(m_NotGetEventNo)) return true;
+    // A full bar refuses the whole pick-up, so the item stays in the room.
+    if (!ItemController::RoomInBar(world(), m_ItemNo, "GetItemButton")) return true;
     return false;
 }
 

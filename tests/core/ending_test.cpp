@@ -190,6 +190,27 @@ TEST_F(EndingTest, ClearEndingFlashesSwitchesAndFadesBackInAboutFiveAndAHalfSeco
     EXPECT_EQ(Count("PanelWall.ClearScreen"), 1);
 }
 
+// From the moment the ending is asked for, a tap anywhere lands on the flash image
+// and the input lock holds, so no menu opens and no move is made under the white.
+TEST_F(EndingTest, EndingTakesNoInputFromItsStart) {
+    for (const char* ending : {"DispGameClear", "DispGameClearFailed"}) {
+        SCOPED_TRACE(ending);
+        Build();
+        state().onMoveLock = false;
+        Send(ending);
+        EXPECT_TRUE(state().onMoveLock);
+        for (float at : {0.0f, 0.3f, 2.0f, 2.0f}) {  // before, during and after the switch
+            Seconds(at);
+            EXPECT_EQ(engine::ui::HitAt(world(), {540.0f, 1170.0f}), At(kFlash)) << at;
+        }
+        Seconds(2.0f);
+        EXPECT_FALSE(Shown(kFlash));
+        EXPECT_FALSE(ImageAt(kFlash)->raycastTarget());
+        world_.reset();
+        game::ApplicationController::ResetState();
+    }
+}
+
 TEST_F(EndingTest, FailedEndingShowsTheFailedPictureAndLeavesTheClearedFlagAlone) {
     Build();
     game::ApplicationController::SaveEventInfoProc(5);

@@ -137,6 +137,8 @@ TEST_F(ItemTargetTest, PickUpIsRefusedSilentlyUnlessEveryGateOpens) {
         {"end event set", [](B& b) { b.m_OnEndEvent = true; b.m_EndEventNo = 9; }, [this] { SetEvent(9); }, true},
         {"not-get event set", [](B& b) { b.m_OnNotGetEvent = true; b.m_NotGetEventNo = 9; },
          [this] { SetEvent(9); }, false},
+        {"bar full (logged)", {}, [this] { state().itemTBL.fill(1); }, false},
+        {"bar full but for one slot", {}, [this] { state().itemTBL.fill(1); state().itemTBL[19] = 99; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -244,19 +244,33 @@ TEST_F(ItemTest, RemovalStatesAndItemsWithoutACell) {
     }
 }
 
-TEST_F(ItemTest, AFullBarHoldsThePickUpWithoutASlot) {
+// No item is held without a cell: a full bar refuses the pick-up, with one error
+// line, and the item can be picked up once a slot is free.
+TEST_F(ItemTest, AFullBarRefusesThePickUpUntilASlotIsFree) {
     MakeBar();
     for (int n = 0; n < 20; ++n) Send("GetItemSoundNashi", n);
     ASSERT_EQ(CellItems().size(), 20u);
     memoryStore().ResetCounters();
     ui_->zooms.clear();
+    const std::size_t errors = world().log().CountContaining("ERROR");
+    for (const char* op : {"GetItem", "GetAgainItem", "GetItemSoundNashi"}) {
+        Send(op, 30);
+        EXPECT_EQ(info(30), Item::NO_ITEM) << op;
+    }
+    EXPECT_EQ(world().log().CountContaining("ERROR"), errors + 3);
+    EXPECT_EQ(world().log().CountContaining("the item bar is full; item 30 is not taken"), 3u);
+    EXPECT_EQ(CellItems().size(), 20u);
+    EXPECT_EQ(memoryStore().SetCount(Key::ItemInfo), 0u);
+    for (const char* key : Key::Item) EXPECT_EQ(memoryStore().SetCount(key), 0u) << key;
+    EXPECT_TRUE(ui_->zooms.empty());
+
+    Send("DeleteItem", 5);
+    Step();
     Send("GetItem", 30);
     EXPECT_EQ(info(30), Item::GET_ITEM);
-    EXPECT_EQ(storedInfo()[30], '1');
     EXPECT_EQ(CellItems().size(), 20u);
-    for (const char* key : Key::Item) EXPECT_EQ(memoryStore().SetCount(key), 0u) << key;
+    EXPECT_EQ(CellItems().back(), 30);
     ASSERT_EQ(ui_->zooms.size(), 1u);
-    EXPECT_EQ(ui_->zooms[0].itemNo, 30);
     ExpectInvariants();
 }
 
