@@ -113,11 +113,16 @@ void PanelWall::ScreenButtonProc(int screenNo) {
     s.beforeScreenNo = s.nowScreenNo;
     s.nowScreenNo = screenNo;
 
-    // The new screen is built before the current one goes, so a screen that cannot be
-    // built leaves the player where they are rather than on an empty view.
+    // The current screen is hidden while the new one is built: the new one's look-ups
+    // see only itself, and a screen that cannot be built shows the current one again,
+    // as it was, rather than leaving the player on an empty view.
     const std::vector<engine::Object*> current = canvas->Children();
+    for (engine::Object* old : current) old->Hide();
     engine::Object* screen = world().Instantiate(kScreenTemplatePrefix + std::to_string(screenNo), canvas, false);
     if (!screen) {
+        for (engine::Object* old : current) {
+            if (old->hidden()) old->SetActive(true);
+        }
         s.nowScreenNo = leftNow;
         s.beforeScreenNo = leftBefore;
         s.moveScreenButton = Const::MoveScreenButton::NONE;

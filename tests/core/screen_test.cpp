@@ -49,6 +49,17 @@ private:
 };
 ESC_REGISTER_COMPONENT(ScreenProbe)
 
+// Finds its screen's part by tag in its creation step, as units bind their parts.
+class PartLookup : public engine::Component {
+    ESC_COMPONENT_TYPE(PartLookup)
+public:
+    engine::Object* found = nullptr;
+
+protected:
+    void OnCreate() override { found = world().FindWithTag("ScreenPart"); }
+};
+ESC_REGISTER_COMPONENT(PartLookup)
+
 using game::PanelWall;
 using game::ScreenController;
 namespace Const = game::Const;
@@ -532,6 +543,20 @@ TEST_F(ScreenTest, LeavingAScreenEndsWhatItStillHadToDo) {
             EXPECT_LT(stoppedAt.x, 20.0f);
         }
     }
+}
+
+TEST_F(ScreenTest, ANewScreensLookUpsSeeOnlyItself) {
+    Build();
+    Enter(270);
+    Step();
+    Enter(270);  // entered again from itself
+    engine::Object* fresh = Current()->object();
+    engine::Object* found = fresh->Find("Looker")->GetComponent<PartLookup>()->found;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->parent(), fresh);
+    EXPECT_FALSE(found->IsDestroyed());
+    Step();
+    EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(ScreenTest, MissingOrBrokenScreenTemplatesLeaveThePlayerWhereTheyAre) {
