@@ -68,6 +68,8 @@ engine::Co FukidashiController::CoDispFukidashi() {
 }
 
 void FukidashiController::OnItemButton() {
+    // Once handed over, the item is not taken again (nor the screen changed twice).
+    if (EventIsSet(m_EventNo)) return;
     if (!ItemIsSelected(m_WatasuItemNo)) return;
     ApplicationController::SaveEventInfoProc(m_EventNo);
     SendToTag("ItemController", "DeleteItem", m_WatasuItemNo);

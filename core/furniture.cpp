@@ -1,5 +1,7 @@
 #include "core/furniture.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/screen_controller.h"
@@ -14,6 +16,9 @@ constexpr const char* kAudioMixer = "AudioMixerController";
 constexpr const char* kUIController = "UIController";
 constexpr const char* kPanelWall = "PanelWall";
 constexpr const char* kItemController = "ItemController";
+// The game start's restore messages of the three furniture groups (drawers, hinged
+// doors, gimmicks).
+constexpr const char* kGroupRestores[] = {"InitHikidashi", "InitHiraki", "InitProc"};
 
 // The key's timing: a pause, the slide into the lock, the turn, and the wait before the
 // screen changes.
@@ -215,6 +220,8 @@ void ShojiController::Describe(engine::TypeBuilder<ShojiController>& t) {
     t.Field("m_OpenSendMessageTag", &S::m_OpenSendMessageTag);
     t.Field("m_OpenSendMessage", &S::m_OpenSendMessage);
     t.Op("SetInitProc", &S::SetInitProc);
+    // Whichever group it stands in, the game start's restore reaches it.
+    for (const char* restore : kGroupRestores) t.Op(restore, &S::SetInitProc);
     t.Op("OpenShoji", &S::OpenShoji);
     t.Op("CloseHikidashi", &S::CloseHikidashi);
     t.Op("OpenStateShoji", &S::OpenStateShoji);
@@ -311,7 +318,8 @@ void KaitenController::OnUpdate() {
     m_ZenkaiAngle = m_Angle;
     m_AngleZoukabun = m_KaitenKakudo * world().deltaTime() * m_Sokudo;
     m_Angle += m_AngleZoukabun;
-    if (m_Angle < m_KaitenKakudo) {
+    // By size, so a negative angle turns the other way over the same time.
+    if (std::abs(m_Angle) < std::abs(m_KaitenKakudo)) {
         TurnBy(m_AngleZoukabun);
         return;
     }
@@ -399,6 +407,15 @@ void LastDoor::Describe(engine::TypeBuilder<LastDoor>& t) {
     t.Field("m_OpenAngle", &LastDoor::m_OpenAngle);
     t.Field("m_OpenTime", &LastDoor::m_OpenTime);
     t.Op("OpenTobira", &LastDoor::OpenTobira);
+    for (const char* restore : kGroupRestores) t.Op(restore, &LastDoor::InitDoor);
+}
+
+void LastDoor::OnCreate() { m_RotateBK = object()->localRotation(); }
+
+// Opening the door ends the game, so every game starts with it shut.
+void LastDoor::InitDoor() {
+    m_Opening = false;
+    object()->SetLocalRotation(m_RotateBK);
 }
 
 void LastDoor::OpenTobira() {

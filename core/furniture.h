@@ -258,9 +258,14 @@ public:
     float m_OpenTime = 3.0f;
 
     void OpenTobira();
+    void InitDoor();
     bool IsOpening() const { return m_Opening; }
 
+protected:
+    void OnCreate() override;
+
 private:
+    glm::quat m_RotateBK{1.0f, 0.0f, 0.0f, 0.0f};
     // While the door swings a second request is ignored, so the ending starts once.
     bool m_Opening = false;
 };

@@ -123,6 +123,12 @@ TEST_F(FukidashiTest, HandOverMidSequenceHidesTheBubbleForGoodAndMovesOnAfterThe
     EXPECT_EQ(TakeCalls(), (Calls{"PanelWall:OnScreenButton 140"}));
     // The sequence ended at its next step: picture 2 never came, nor did the bubble.
     EXPECT_EQ(Looks(c), (std::array<bool, 4>{false, true, false, false}));
+
+    // A second hand-over (the item found again and selected) is refused.
+    SelectItem(kItem);
+    c->OnItemButton();
+    Step(120);
+    EXPECT_TRUE(TakeCalls().empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -483,7 +483,7 @@ TEST_F(FurnitureTest, TurningPartLandsOnItsAngleAndReportsOnce) {
     struct Case {
         float kakudo, sokudo;
         int lastFrame;  // the frame on which the turn ends
-    } cases[] = {{90, 1, 60}, {90, 2, 30}, {-90, 1, 1}, {0, 1, 1}};
+    } cases[] = {{90, 1, 60}, {90, 2, 30}, {-90, 1, 60}, {0, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("angle " + std::to_string(c.kakudo) + " speed " + std::to_string(c.sokudo));
         calls.clear();
@@ -620,6 +620,33 @@ TEST_F(FurnitureTest, ExitDoorHidesTheControlsThenSwingsIntoTheEnding) {
     ExpectSameRotation(door->object()->rotation(), Euler(0, -110, 0));
     Seconds(3.5f);
     EXPECT_EQ(Count("UIController.DispGameClear"), 1);
+}
+
+// A new game finds every piece as its events say, whichever group's restore reaches
+// it: the sliding door open with its event, the exit door shut.
+TEST_F(OpenableTest, SlidingAndExitDoorsRestoreAtEveryGameStart) {
+    for (const char* restore : {"InitHikidashi", "InitHiraki", "InitProc"}) {
+        SCOPED_TRACE(restore);
+        for (bool eventSet : {false, true}) {
+            state().eventInfo.fill(false);
+            if (eventSet) SetEvent(12);
+            game::OpenableFurniture* shoji = Build(kKinds[2], true);
+            shoji->object()->SendMessage(eventSet ? "CloseHikidashi" : "OpenShoji");
+            world().StepFrames(60);
+            shoji->object()->SendMessage(restore);
+            EXPECT_EQ(shoji->m_OnOpen, eventSet);
+            EXPECT_TRUE(eventSet ? isOpen(shoji->object()) : isClosed(shoji->object()));
+            world().Destroy(shoji->object());
+        }
+        auto* door = Make<LastDoor>("LastDoor", {0, 0, 0}, [](LastDoor& d) { d.m_OpenAngle = {0, -110, 0}; });
+        door->object()->SendMessage("OpenTobira");
+        Seconds(3.5f);
+        door->object()->SendMessage(restore);
+        ExpectSameRotation(door->object()->localRotation(), glm::quat(1, 0, 0, 0));
+        EXPECT_FALSE(door->IsOpening());
+        world().Destroy(door->object());
+        Step();
+    }
 }
 
 TEST_F(FurnitureTest, KeySlidesTurnsAndChangesTheScreen) {
