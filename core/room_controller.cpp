@@ -103,6 +103,11 @@ void RoomController::SetTitleObject() {
     CreateSnowGroup();
     DestroyEffect(m_SkyTarnelObj);
     DestroyEffect(m_EffNagareboshiObj);
+    // Nothing of the last game's views stays behind the title: not the scope view with
+    // its objects, not the clock-tower snow.
+    m_OnScope = false;
+    SetScopeView(false);
+    DestroyEffect(m_EffSnowTokeiTouObj);
     SendToChildPath("ShikakeObj/ShikakeLaser", "InitTokeiTouTop");
 }
 

@@ -105,18 +105,25 @@ TEST_F(RoomTest, GameStartClearsTheScopeAndTheClockTowerSnow) {
 }
 
 TEST_F(RoomTest, TitleSceneryKeepsOneSnowGroupAndClearsTheSky) {
-    SetEvents({35, 58});
+    SetEvents({35});
     Tell("SetRoom");
     Tell("DispInitUchiniwa");
     Tell("SetClearObject");
-    ASSERT_EQ(CountInRoom("SnowGroup"), 1);
-    ASSERT_EQ(CountInRoom("Tarnel"), 1);
+    Tell("DispScopeImage");
+    Tell("DispEffSnowTokeiTou");
+    Tell("ChangeSky");
+    ASSERT_EQ(CountInRoom("SnowTokeiTou"), 1);
+    ASSERT_EQ(CountInRoom("Tarnel"), 2);  // the sky's and the scope's
     Gimmick("ShikakeObj", "ShikakeLaser");
 
     Tell("SetTitleObject");
     EXPECT_EQ(CountInRoom("SnowGroup"), 1);
     EXPECT_EQ(CountInRoom("Tarnel"), 0);
     EXPECT_EQ(CountInRoom("Nagareboshi"), 0);
+    EXPECT_EQ(CountInRoom("SnowTokeiTou"), 0);
+    EXPECT_EQ(CountInRoom("SpaceMachine"), 0);
+    EXPECT_FALSE(Room("ScopeCameraGrp")->activeSelf());
+    EXPECT_FALSE(roomController->onScope());
     EXPECT_FLOAT_EQ(Exposure(), 0.0f);
     EXPECT_TRUE(Called("ShikakeLaser.InitTokeiTouTop"));
 }
