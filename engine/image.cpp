@@ -110,11 +110,15 @@ bool ReadRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
-bool WriteAll(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, png_bytepp rows) {
+bool WriteAll(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, png_bytepp rows,
+              PngAlpha alpha) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    const int type = alpha == PngAlpha::Drop ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+    png_set_IHDR(png, info, width, height, 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // The rows stay RGBA in memory; the fourth byte of each pixel is left out.
+    if (alpha == PngAlpha::Drop) png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
     return true;
@@ -175,7 +179,7 @@ PictureResult DecodePng(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
-PngResult EncodePng(const Picture& picture) {
+PngResult EncodePng(const Picture& picture, PngAlpha alpha) {
     if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxPictureSide ||
         picture.height > kMaxPictureSide) {
         return {{}, "PNG: picture size out of range"};
@@ -200,7 +204,7 @@ PngResult EncodePng(const Picture& picture) {
     auto* pixels = const_cast<std::uint8_t*>(picture.rgba.data());
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels + y * rowBytes;
     if (!WriteAll(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-                  rows.data())) {
+                  rows.data(), alpha)) {
         result.bytes.clear();
         result.error = std::string("PNG: ") + context.error;
     }

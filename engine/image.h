@@ -43,7 +43,9 @@ constexpr std::size_t kMaxPictureInputBytes = 16u << 20;
 
 PictureResult DecodePng(std::span<const std::uint8_t> bytes);
 PictureResult DecodePng(std::string_view bytes);
-PngResult EncodePng(const Picture& picture);
+// Drop writes 24-bit colour without alpha (what is shown is opaque anyway).
+enum class PngAlpha { Keep, Drop };
+PngResult EncodePng(const Picture& picture, PngAlpha alpha = PngAlpha::Keep);
 // Reads and decodes a PNG file, refusing files over kMaxPictureInputBytes.
 PictureResult LoadPictureFile(const std::string& path);
 // Writes the picture as a PNG file; false with the reason in `error`.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/application_controller.h"
+#include "core/screen_controller.h"
 #include "core/screen_shape.h"
 #include "engine/audio_source.h"
 #include "engine/gl_renderer.h"
@@ -20,6 +21,20 @@
 namespace game {
 
 namespace {
+
+// A screen under the host is on its way to its camera pose.
+bool CameraMoving(engine::World& world) {
+    engine::Object* host = world.FindWithTag("PanelWall");
+    engine::Object* screens = host ? host->Find("PanelWallCanvas") : nullptr;
+    if (!screens) return false;
+    for (engine::Object* screen : screens->Children()) {
+        if (screen->IsDestroyed()) continue;
+        for (const game::ScreenController* c : screen->GetComponents<game::ScreenController>()) {
+            if (c->m_OnMove) return true;
+        }
+    }
+    return false;
+}
 
 const engine::Color CONST_NOMAL_COLOR = engine::Color32{255, 255, 255, 255}.ToColor();
 const engine::Color CONST_SELECT_COLOR = engine::Color32{108, 146, 255, 255}.ToColor();
@@ -142,6 +157,8 @@ void ScreenShotController::SaveThumbnailInfo() {
 void ScreenShotController::OnScreenShotButton() {
     // One board at a time: a second one would restore the buttons under the first.
     if (m_NoteBoardObj) return;
+    // Not while the game holds input (a camera move, a solved puzzle's move, cinema).
+    if (ApplicationController::State().onMoveLock) return;
     SendToTag("UIController", "UnDispMenuButton");
     SendToTag("PanelWall", "UnDispMoveButton");
     SendToTag("ItemController", "SetActiveItemSlot", engine::Value(false));
@@ -233,20 +250,32 @@ engine::Co ScreenShotController::CoCaptureScreenShot(int thumbnailNo, onCaptureS
     }
     auto picture = std::make_shared<const engine::Picture>(std::move(band));
     const auto slot = static_cast<std::size_t>(thumbnailNo);
-    m_CaptureScreenShotTexture = picture;
-    m_ScreenShotTexture[slot] = picture;
-    m_ThumbnailInfo[slot] = CONST_PIC_ARI;
-    SaveThumbnailInfo();
-    if (engine::DataFiles* files = world().services().files.get()) {
-        const std::string& name = m_FileName[slot];
+    // The slot is marked filled only once its file is written: a slot that says it
+    // holds a photo always has one to show.
+    engine::DataFiles* files = world().services().files.get();
+    const std::string& name = m_FileName[slot];
+    bool written = false;
+    if (!files) {
+        world().log().Error("ScreenShotController: no data folder to keep the photo in");
+    } else {
         world().log().Info("image_path = " + files->PathOf(name));
-        engine::PngResult png = engine::EncodePng(*picture);
+        engine::PngResult png = engine::EncodePng(*picture, engine::PngAlpha::Drop);
         if (!png) {
             world().log().Error("ScreenShotController: cannot encode the photo: " + png.error);
         } else if (!files->WriteAtomic(name, png.bytes)) {
             world().log().Error("ScreenShotController: cannot write \"" + name + "\"");
+        } else {
+            written = true;
         }
     }
+    if (!written) {
+        if (callback) callback(nullptr);
+        co_return;
+    }
+    m_CaptureScreenShotTexture = picture;
+    m_ScreenShotTexture[slot] = picture;
+    m_ThumbnailInfo[slot] = CONST_PIC_ARI;
+    SaveThumbnailInfo();
     if (callback) callback(picture);
 }
 
@@ -473,9 +502,13 @@ void NoteBoard::DispCaptureScreenShot() {
 
 void NoteBoard::OnReturnButton() {
     SendToTag("UIController", "DispMenuButton");
-    SendToTag("PanelWall", "DispMoveButton");
     SendToTag("ItemController", "SetActiveItemSlot", engine::Value(true));
-    ApplicationController::State().onMoveLock = false;
+    // The lock goes back to what it was when the board opened (open), unless a screen
+    // is moving its camera meanwhile: its arrival releases the lock and shows the buttons.
+    if (!CameraMoving(world())) {
+        SendToTag("PanelWall", "DispMoveButton");
+        ApplicationController::State().onMoveLock = false;
+    }
     world().Destroy(object());
 }
 

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <span>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/ui_controller.h"
 #include "engine/audio.h"
 #include "engine/gl_renderer.h"
+#include "core/screen_controller.h"
 #include "engine/files.h"
 #include "engine/image.h"
 #include "engine/ui_input.h"
@@ -284,6 +286,57 @@ TEST_F(PhotoNoteTest, CaptureDeleteAndReturnAsThePlayerDoesThem) {
     EXPECT_FALSE(state().onMoveLock);
     EXPECT_TRUE(world().Find("CanvasUI/GameUIObj/GameUIItemCanvas/ItemObj")->activeInHierarchy());
     EXPECT_TRUE(world().Find("CanvasUI/GameUIObj/GameUICanvas/MenuObj")->activeInHierarchy());
+}
+
+TEST_F(PhotoNoteTest, PhotosAreOpaquePngsAndASlotIsFilledOnlyWithItsFile) {
+    StartGame();
+    OpenBoard();
+    ASSERT_TRUE(Tap("CaptureButton"));
+    Step(8);
+    ASSERT_TRUE(OnDisk(1));
+    std::ifstream in(folder / "ss1.png", std::ios::binary);
+    std::vector<char> head(26);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head[24], 8);  // bits per channel
+    EXPECT_EQ(head[25], 2);  // colour type: RGB, no alpha
+
+    // A data folder that cannot take the file: the slot stays empty and the board usable.
+    const fs::path blocked = folder / "blocked";
+    std::ofstream(blocked) << "a file where the folder should be";
+    world().services().files = std::make_unique<engine::DataFiles>(blocked.string(), world().log());
+    ASSERT_TRUE(Tap("ThumbnailButton2"));
+    ASSERT_TRUE(Tap("CaptureButton"));
+    Step(8);
+    EXPECT_EQ(Key(), "1000");
+    EXPECT_EQ(controller().m_ThumbnailInfo, (std::array<int, 4>{1, 0, 0, 0}));
+    EXPECT_TRUE(InCaptureMode());
+    EXPECT_FALSE(board().m_OnButton);
+    EXPECT_TRUE(world().log().Contains("cannot write \"ss2.png\""));
+}
+
+TEST_F(PhotoNoteTest, TheInputLockIsRespectedAndRestored) {
+    StartGame();
+    // Locked (a camera move, a puzzle's move): the camera button does nothing.
+    state().onMoveLock = true;
+    engine::ui::TapPath(world(), kCameraButton);
+    Step();
+    EXPECT_EQ(Board(""), nullptr);
+    state().onMoveLock = false;
+
+    // A screen starts moving its camera while the board is open: Return leaves the
+    // lock to that move.
+    OpenBoard();
+    engine::Object* screens = world().FindWithTag("PanelWall")->Find("PanelWallCanvas");
+    game::ScreenController* screen = nullptr;
+    for (engine::Object* c : screens->Children()) {
+        if (!c->IsDestroyed()) screen = c->GetComponent<game::ScreenController>();
+    }
+    ASSERT_NE(screen, nullptr);
+    screen->m_OnMove = true;
+    ASSERT_TRUE(Tap("ReturnButton"));
+    Step();
+    EXPECT_TRUE(state().onMoveLock);
+    screen->m_OnMove = false;
 }
 
 TEST_F(PhotoNoteTest, PhotosSurviveARestartUntilTheNewGameWipe) {
