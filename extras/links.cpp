@@ -1,5 +1,7 @@
 #include "extras/links.h"
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,9 @@ std::string SecureUrl(std::string url) {
     if (url.starts_with(plain)) url.replace(0, plain.size(), "https://");
     return url;
 }
+
+// A banner picture may be at most this many times its frame on a side.
+constexpr float kBannerOversize = 4.0f;
 
 struct BannerAnswer {
     bool done = false;
@@ -128,11 +133,24 @@ engine::Co PelmoraBannerButton::GetBannerImage() {
             // The template's own picture stays rather than a broken one.
             w.log().Error("PelmoraBannerButton: the banner picture cannot be read: " + decoded.error);
         } else if (rawImage) {
-            auto picture = std::make_shared<const engine::Picture>(std::move(*decoded.picture));
-            if (auto* rect = GetComponent<engine::RectTransform>()) {
-                rect->SetSizeDelta({static_cast<float>(picture->width), static_cast<float>(picture->height)});
+            // Whoever serves the picture decides its size, so it is drawn within the
+            // banner's own frame (scaled down, never up), and one far larger than the
+            // frame could ever show is refused.
+            auto* rect = GetComponent<engine::RectTransform>();
+            const glm::vec2 frame = rect ? rect->sizeDelta() : glm::vec2(0.0f);
+            const glm::vec2 native(static_cast<float>(decoded.picture->width),
+                                   static_cast<float>(decoded.picture->height));
+            if (frame.x > 0.0f && frame.y > 0.0f &&
+                (native.x > frame.x * kBannerOversize || native.y > frame.y * kBannerOversize)) {
+                w.log().Error("PelmoraBannerButton: the banner picture (" + std::to_string(decoded.picture->width) +
+                              " x " + std::to_string(decoded.picture->height) + ") is far larger than its frame");
+            } else {
+                if (rect && frame.x > 0.0f && frame.y > 0.0f) {
+                    const float scale = std::min({1.0f, frame.x / native.x, frame.y / native.y});
+                    rect->SetSizeDelta(native * scale);
+                }
+                rawImage->SetTexture(std::make_shared<const engine::Picture>(std::move(*decoded.picture)));
             }
-            rawImage->SetTexture(std::move(picture));
         }
     } else {
         w.log().Error("PelmoraBannerButton: no web client for the banner picture");

@@ -91,9 +91,12 @@ TEST_F(LinksTest, BannerStaysShutUntilItsPictureRequestEndsWhateverTheOutcome) {
         engine::WebResult answer;
         bool shown;       // the downloaded picture is the banner's texture
         bool errorLine;
+        glm::vec2 size{640, 100};  // the frame the template gives it, unless shown
     };
     const Case cases[] = {
-        {"picture", engine::WebResult::Success(PngOf(320, 50)), true, false},
+        {"picture", engine::WebResult::Success(PngOf(320, 50)), true, false, {320, 50}},
+        {"wider than its frame: scaled down", engine::WebResult::Success(PngOf(1280, 100)), true, false, {640, 50}},
+        {"far larger than its frame: refused", engine::WebResult::Success(PngOf(3000, 200)), false, true},
         {"no connection", engine::WebResult::Failure(E::Connection, "refused"), false, true},
         {"not found", engine::WebResult::Failure(E::Protocol, "HTTP 404", 404), false, true},
         {"over the size limit", engine::WebResult::Failure(E::Other, "too big"), false, true},
@@ -120,7 +123,7 @@ TEST_F(LinksTest, BannerStaysShutUntilItsPictureRequestEndsWhateverTheOutcome) {
         EXPECT_TRUE(raw->enabled());
         EXPECT_EQ(raw->texture() != nullptr, c.shown);
         const glm::vec2 size = world().Find(banner)->GetComponent<engine::RectTransform>()->sizeDelta();
-        EXPECT_EQ(size, c.shown ? glm::vec2(320, 50) : glm::vec2(640, 100));
+        EXPECT_EQ(size, c.size);
         EXPECT_EQ(world().log().Contains("ERROR"), c.errorLine);
 
         EXPECT_TRUE(Tap(banner));
