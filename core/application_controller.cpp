@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/consent_flow.h"
 #include "core/screen_shape.h"
-#include "extras/consent.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/tween.h"
@@ -505,7 +505,8 @@ void ApplicationController::OnStart() {
 }
 
 void ApplicationController::StartConsentFlow() {
-    GoogleUmpController* ump = GoogleUmpController::Find(world());
+    engine::Object* holder = world().FindWithTag(ConsentFlow::kTag);
+    ConsentFlow* ump = holder ? holder->GetComponent<ConsentFlow>() : nullptr;
     if (!ump) {
         world().log().Error("no consent controller in the scene; the consent flow does not run");
         return;

@@ -8,20 +8,21 @@
 #include <mutex>
 #include <string>
 
+#include "core/consent_flow.h"
 #include "engine/component.h"
 #include "engine/main_queue.h"
 #include "engine/world.h"
 
 namespace game {
 
-class GoogleUmpController : public engine::Component {
+class GoogleUmpController : public engine::Component, public ConsentFlow {
     ESC_COMPONENT_TYPE(GoogleUmpController)
 public:
     static void Describe(engine::TypeBuilder<GoogleUmpController>& t);
 
     // Completion of the flow: whether consent rules apply, and whether the form was
     // shown or consent is on record. Always called on the main thread.
-    using onUmpComplete = std::function<void(bool onGDPR, bool onDispConsentForm)>;
+    using onUmpComplete = ConsentFlow::onUmpComplete;
 
     static constexpr bool NO_GDPR = false;
     static constexpr bool GDPR = true;
@@ -29,14 +30,14 @@ public:
     static constexpr bool DISP_CONSENT_FORM = true;
 
     // The tag of the controller's object in the manager scene.
-    static constexpr const char* TAG = "GoogleUmpController";
+    static constexpr const char* TAG = ConsentFlow::kTag;
     // The setting holding the hashed id of the device that gets test forms.
     static constexpr const char* TEST_DEVICE_SETTING = "consentTestDeviceId";
 
     // The controller on the object tagged TAG, or nullptr (with an error line).
     static GoogleUmpController* Find(engine::World& world);
 
-    void UpdateConsentInformation(onUmpComplete callback);
+    void UpdateConsentInformation(onUmpComplete callback) override;
     void LoadConsentForm(onUmpComplete callback);
     void ShowConsentForm(onUmpComplete callback);
     void ResetConsentInformation();
