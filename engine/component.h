@@ -14,6 +14,7 @@
 //       void OpenDoor();
 //   };
 //   ESC_REGISTER_COMPONENT(Door)   // in the .cpp: makes "Door" loadable from files
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,6 +91,15 @@ public:
     TypeBuilder& Field(const char* name, F T::*member) {
         info_.fields[name] = [member](Component& c, const nlohmann::json& j, BuildContext& ctx, std::string& err) {
             return FieldCodec<F>::Load(static_cast<T&>(c).*member, j, ctx, err);
+        };
+        return *this;
+    }
+    // One element of an array member under a name of its own (m_Dial1Pass, m_Dial2Pass, ...).
+    template <class F, std::size_t N>
+    TypeBuilder& Field(const char* name, std::array<F, N> T::*member, std::size_t index) {
+        info_.fields[name] = [member, index](Component& c, const nlohmann::json& j, BuildContext& ctx,
+                                             std::string& err) {
+            return FieldCodec<F>::Load((static_cast<T&>(c).*member).at(index), j, ctx, err);
         };
         return *this;
     }

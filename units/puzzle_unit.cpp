@@ -22,6 +22,7 @@ constexpr const char* kPanelWall = "PanelWall";
 constexpr const char* kItemController = "ItemController";
 constexpr float kPressHalf = 0.05f;
 constexpr float kGuideEmptyScale = 0.6f;
+constexpr float kSlideSeconds = 0.2f;
 }  // namespace
 
 glm::vec3 PressOffset(const engine::Object& part, Hoko hoko, float distance, int ways) {
@@ -57,9 +58,11 @@ std::size_t PuzzleUnit::InputLength() const {
 
 int PuzzleUnit::ControlCount() const { return static_cast<int>(m_ButtonObj.size()); }
 
+std::string PuzzleUnit::me() const { return std::string(type().name) + " on " + object()->Path(); }
+
 void PuzzleUnit::OnCreate() {
     engine::Log& log = world().log();
-    const std::string me = std::string(type().name) + " on " + object()->Path();
+    const std::string me = this->me();
 
     m_GrpButtonObj = object()->Find("GrpButtonObj");
     if (m_GrpButtonObj) {
@@ -87,9 +90,135 @@ void PuzzleUnit::OnCreate() {
         log.Error(me + ": the answer has " + std::to_string(m_Kaito.size()) + " entries, " +
                   std::to_string(shape_.compareCount) + " are compared; it can never be met");
     }
-    if (shape_.passKey) m_InputAngoTBL = ReadPass(shape_.passKey, InputLength(), shape_.passWidth);
+    if (shape_.answer == AnswerRule::Shown && m_KaitoText.size() < m_InputAngoTBL.size()) {
+        log.Error(me + ": the answer \"" + m_KaitoText + "\" has fewer characters than the unit's " +
+                  std::to_string(m_InputAngoTBL.size()) + " entries; it can never be met");
+    }
+    FindLook();
+    CheckTables();
+    if (!m_PassKey.empty()) {
+        m_Kept = ApplicationController::State().shikakePass.count(m_PassKey) > 0;
+        m_InputAngoTBL = ReadPass(m_PassKey, InputLength(), shape_.passWidth);
+        if (shape_.input == InputRule::Cycle) {
+            for (std::size_t i = 0; i < m_InputAngoTBL.size(); ++i) {
+                int& v = m_InputAngoTBL[i];
+                if (v < 0 || (v > 0 && v >= CycleLength(i))) {
+                    log.Error(me + ": kept entry " + std::to_string(i) + " = " + std::to_string(v) +
+                              " is past its " + std::to_string(CycleLength(i)) + " steps; taken as 0");
+                    v = 0;
+                }
+            }
+        }
+    }
     Redraw();
+    if (shape_.atCreation != AtCreation::Keep) {
+        for (std::size_t i = 0; i < m_InputAngoTBL.size(); ++i) {
+            if (shape_.atCreation == AtCreation::ResetUnlessKept && m_Kept) break;
+            if (shape_.atCreation == AtCreation::ResetUnlessKept) {
+                if (engine::Object* p = part(static_cast<int>(i))) p->SetLocalRotation(glm::quat(1, 0, 0, 0));
+                continue;
+            }
+            DrawEntry(i, m_InputAngoTBL[i], false);
+        }
+    }
     if (shape_.lockIconAtCreation) SendToTag(kUIController, "DispLockImage", engine::Value(true));
+}
+
+void PuzzleUnit::FindLook() {
+    m_LookText.clear();
+    m_LookImage.clear();
+    const Look look = shape_.look;
+    if ((look == Look::Text || look == Look::Sprite || look == Look::Rotation) && shape_.lookPath) {
+        for (std::size_t i = 1; i <= m_InputAngoTBL.size(); ++i) {
+            const std::string path = shape_.lookPath + std::to_string(i);
+            engine::Object* o = object()->Find(path);
+            if (look == Look::Text) {
+                engine::Text* text = o ? o->GetComponent<engine::Text>() : nullptr;
+                if (!text) world().log().Error(me() + ": no text at \"" + path + "\"");
+                m_LookText.emplace_back(text);
+            } else {
+                engine::Image* image = o ? o->GetComponent<engine::Image>() : nullptr;
+                if (!image) world().log().Error(me() + ": no image at \"" + path + "\"");
+                m_LookImage.emplace_back(image);
+            }
+        }
+    }
+    m_GroupObj.clear();
+    for (const auto& group : FindGroups()) {
+        m_GroupObj.emplace_back(group.begin(), group.end());
+    }
+}
+
+std::vector<std::vector<engine::Object*>> PuzzleUnit::GroupsAt(const std::vector<std::vector<std::string>>& paths) {
+    std::vector<std::vector<engine::Object*>> out;
+    engine::Object* root = FindWithTag(m_TagName);
+    if (!root) world().log().Error(me() + ": no object tagged \"" + m_TagName + "\" to find its objects under");
+    for (const auto& group : paths) {
+        auto& objects = out.emplace_back();
+        for (const std::string& path : group) {
+            const std::string full = shape_.commonPrefix ? m_ObjKyotsuPass + path : path;
+            engine::Object* o = root && !full.empty() ? root->Find(full) : nullptr;
+            if (root && !o) world().log().Error(me() + ": no object \"" + full + "\" under \"" + m_TagName + "\"");
+            objects.push_back(o);
+        }
+    }
+    return out;
+}
+
+void PuzzleUnit::CheckTables() {
+    engine::Log& log = world().log();
+    // A kept value has a fixed width, so a table with more steps than the width can
+    // write would be read back wrong: the steps past it are refused.
+    if (!m_PassKey.empty() && shape_.cycleLength == 0) {
+        std::size_t most = 1;
+        for (int i = 0; i < shape_.passWidth; ++i) most *= 10;
+        std::vector<float>* floats = shape_.look == Look::Sprite ? nullptr : &m_Table;
+        const std::size_t size = floats ? floats->size() : m_SpriteList.size();
+        if (size > most) {
+            log.Error(me() + ": a table of " + std::to_string(size) + " steps is longer than its kept input holds; " +
+                      "only the first " + std::to_string(most) + " are used");
+            if (floats) {
+                floats->resize(most);
+            } else {
+                m_SpriteList.resize(most);
+            }
+        }
+    }
+    if (shape_.look == Look::Slide && !m_InputAngoTBL.empty() &&
+        m_Table.size() < static_cast<std::size_t>(CycleLength(0))) {
+        log.Error(me() + ": " + std::to_string(m_Table.size()) + " positions for " +
+                  std::to_string(CycleLength(0)) + " levels; at a level without one the object stays where it is");
+    }
+    if (shape_.look == Look::Beads) {
+        const std::size_t beads = m_GroupObj.empty() ? 0 : m_GroupObj.front().size();
+        if (m_KomaMaePos.size() < beads || m_KomaAtoPos.size() < beads) {
+            log.Error(me() + ": bead positions for fewer than " + std::to_string(beads) +
+                      " beads; a bead without one stays where it is");
+        }
+    }
+}
+
+int PuzzleUnit::CycleLength(std::size_t) const {
+    if (shape_.cycleLength > 0) return shape_.cycleLength;
+    return static_cast<int>(shape_.look == Look::Sprite ? m_SpriteList.size() : m_Table.size());
+}
+
+std::string PuzzleUnit::EntryText(std::size_t, int value) const { return std::to_string(value); }
+
+std::string PuzzleUnit::EntrySprite(std::size_t, int value) const {
+    return value >= 0 && static_cast<std::size_t>(value) < m_SpriteList.size()
+               ? m_SpriteList[static_cast<std::size_t>(value)]
+               : std::string();
+}
+
+float PuzzleUnit::EntryAngle(std::size_t, int value) const {
+    return value >= 0 && static_cast<std::size_t>(value) < m_Table.size() ? m_Table[static_cast<std::size_t>(value)]
+                                                                          : 0.0f;
+}
+
+void PuzzleUnit::OnUpdate() {
+    if (!m_Turn.turning()) return;
+    m_Turn.Step(world().deltaTime(), [this] { m_OnButton = false; });
 }
 
 void PuzzleUnit::FindParts() {
@@ -107,8 +236,9 @@ void PuzzleUnit::FindParts() {
     m_ButtonRenderer.clear();
     for (const std::string& path : paths) {
         // An empty path would name the root itself, which would then be pressed and painted.
-        engine::Object* p = root && !path.empty() ? root->Find(path) : nullptr;
-        if (root && !p) log.Error(me + ": no part \"" + path + "\" under \"" + m_TagName + "\"");
+        const std::string full = shape_.commonPrefix && !path.empty() ? m_ObjKyotsuPass + path : path;
+        engine::Object* p = root && !full.empty() ? root->Find(full) : nullptr;
+        if (root && !p) log.Error(me + ": no part \"" + full + "\" under \"" + m_TagName + "\"");
         m_ButtonObj.emplace_back(p);
         if (!lamps) continue;
         engine::MeshRenderer* r = p ? p->GetComponent<engine::MeshRenderer>() : nullptr;
@@ -137,15 +267,23 @@ void PuzzleUnit::MoveEnd() {
     if (m_DisplayObj) m_DisplayObj->SetActive(true);
 }
 
-void PuzzleUnit::ButtonProc(int buttonNo) {
+void PuzzleUnit::ButtonProc(int buttonNo) { StepProc(buttonNo, 1); }
+
+void PuzzleUnit::StepProc(int buttonNo, int by) {
     if (m_OnButton) return;
     m_OnButton = true;
     PlayTapSound();
 
+    if (shape_.feedback == Feedback::Dial) {
+        // The turn of the look holds the busy flag until its last frame.
+        Record(buttonNo, by);
+        m_OnButton = m_Turn.turning();
+        return;
+    }
     engine::Object* p = part(buttonNo);
     const bool animated = shape_.feedback != Feedback::None && p != nullptr &&
                           (shape_.pressOptionField == nullptr || m_OnMoveButton);
-    if (shape_.record == RecordAt::Tap || !animated) SetAngo(buttonNo);
+    if (shape_.record == RecordAt::Tap || !animated) Record(buttonNo, by);
     if (!animated) {
         m_OnButton = false;
         return;
@@ -171,13 +309,13 @@ void PuzzleUnit::ButtonProc(int buttonNo) {
     }
     s.Append(there);
     if (shape_.record == RecordAt::PressBottom) {
-        s.AppendCallback([self, buttonNo] {
-            if (PuzzleUnit* u = self.get()) u->SetAngo(buttonNo);
+        s.AppendCallback([self, buttonNo, by] {
+            if (PuzzleUnit* u = self.get()) u->Record(buttonNo, by);
         });
     }
     if (back.IsActive()) s.Append(back);
-    s.OnComplete([self, buttonNo] {
-        if (PuzzleUnit* u = self.get()) u->FinishTap(buttonNo);
+    s.OnComplete([self, buttonNo, by] {
+        if (PuzzleUnit* u = self.get()) u->FinishTap(buttonNo, by);
     });
 }
 
@@ -206,8 +344,8 @@ engine::Tween PuzzleUnit::TurnTween(engine::Object* p, int buttonNo) const {
     return world().tweens().Rotate(p, to, shape_.turnSeconds, engine::RotateMode::Euler).SetEase(engine::Ease::Linear);
 }
 
-void PuzzleUnit::FinishTap(int buttonNo) {
-    if (shape_.record == RecordAt::PressEnd) SetAngo(buttonNo);
+void PuzzleUnit::FinishTap(int buttonNo, int by) {
+    if (shape_.record == RecordAt::PressEnd) Record(buttonNo, by);
     m_OnButton = false;
 }
 
@@ -216,7 +354,9 @@ glm::vec3 PuzzleUnit::SetMoveValue(int buttonNo) const {
     return p ? PressOffset(*p, OsuHoko, m_MoveValue, shape_.pressWays) : glm::vec3(0.0f);
 }
 
-void PuzzleUnit::SetAngo(int buttonNo) {
+void PuzzleUnit::SetAngo(int buttonNo) { Record(buttonNo, 1); }
+
+void PuzzleUnit::Record(int buttonNo, int by) {
     // Input that comes in after the solve (a press that was still running) is dropped,
     // so a solved keyed unit leaves nothing behind.
     if (m_Solved) return;
@@ -243,18 +383,23 @@ void PuzzleUnit::SetAngo(int buttonNo) {
                 e = e == 0 ? 1 : 0;
             }
             break;
-        case InputRule::Cycle:
-            if (static_cast<std::size_t>(buttonNo) < in.size() && shape_.cycleLength > 0) {
-                auto& e = in[static_cast<std::size_t>(buttonNo)];
-                e = (e + 1) % shape_.cycleLength;
-            }
-            break;
+        case InputRule::Cycle: {
+            const auto entry = static_cast<std::size_t>(buttonNo);
+            if (buttonNo < 0 || entry >= in.size()) return;
+            const int before = in[entry];
+            // An empty cycle (no pictures, no angles) stays at its first step.
+            const int length = CycleLength(entry);
+            in[entry] = length > 0 ? (((before + by) % length) + length) % length : 0;
+            InputChanged();
+            DrawEntry(entry, before, true);
+            return;
+        }
     }
     InputChanged();
 }
 
 void PuzzleUnit::InputChanged() {
-    if (shape_.passKey) WritePass(shape_.passKey, m_InputAngoTBL, shape_.passWidth);
+    if (!m_PassKey.empty()) WritePass(m_PassKey, m_InputAngoTBL, shape_.passWidth);
     Redraw();
 }
 
@@ -266,7 +411,102 @@ void PuzzleUnit::ClearAngo() {
 void PuzzleUnit::Redraw() {
     RedrawGuide();
     PaintLamps();
+    // The UI looks always show the input; room looks change only where the input did.
+    if (shape_.look == Look::Text || shape_.look == Look::Sprite || shape_.look == Look::Rotation) {
+        for (std::size_t i = 0; i < m_InputAngoTBL.size(); ++i) DrawEntry(i, m_InputAngoTBL[i], false);
+    }
     OnInputChanged();
+}
+
+void PuzzleUnit::DrawEntry(std::size_t entry, int before, bool animate) {
+    if (entry >= m_InputAngoTBL.size()) return;
+    const int value = m_InputAngoTBL[entry];
+    auto lookImage = [this, entry]() -> engine::Image* {
+        return entry < m_LookImage.size() ? m_LookImage[entry].get() : nullptr;
+    };
+    switch (shape_.look) {
+        case Look::None:
+            return;
+        case Look::Text:
+            if (entry < m_LookText.size() && m_LookText[entry]) m_LookText[entry]->SetText(EntryText(entry, value));
+            return;
+        case Look::Sprite:
+            if (engine::Image* image = lookImage()) image->SetSprite(EntrySprite(entry, value));
+            return;
+        case Look::Rotation:
+            if (engine::Image* image = lookImage()) {
+                image->object()->SetLocalEulerAngles({0.0f, 0.0f, EntryAngle(entry, value)});
+            }
+            return;
+        case Look::Dial: {
+            engine::Object* p = part(static_cast<int>(entry));
+            if (animate) {
+                m_Turn.Start(p, Type, EntryAngle(entry, before), EntryAngle(entry, value));
+            } else {
+                DialTurn::Pose(p, Type, EntryAngle(entry, value));
+            }
+            return;
+        }
+        case Look::Slide: {
+            engine::Object* p = part(static_cast<int>(entry));
+            if (!p || value < 0 || static_cast<std::size_t>(value) >= m_Table.size()) return;
+            glm::vec3 at = p->localPosition();
+            const int axis = static_cast<int>(m_IdoHoko);
+            at[static_cast<glm::length_t>(axis >= 0 && axis <= 2 ? axis : 0)] = m_Table[static_cast<std::size_t>(value)];
+            if (animate) {
+                world().tweens().LocalMove(p, at, kSlideSeconds);
+            } else {
+                p->SetLocalPosition(at);
+            }
+            return;
+        }
+        case Look::Gauge:
+        case Look::OneOf:
+        case Look::Beads:
+            DrawGroup(entry, value, animate);
+            return;
+    }
+}
+
+void PuzzleUnit::DrawGroup(std::size_t entry, int value, bool animate) {
+    if (entry >= m_GroupObj.size()) return;
+    const auto& group = m_GroupObj[entry];
+    if (shape_.look != Look::Beads) {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const bool shown = shape_.look == Look::Gauge ? static_cast<int>(i) < value : static_cast<int>(i) == value - 1;
+            if (engine::Object* o = group[i].get()) o->SetActive(shown);
+        }
+        return;
+    }
+    auto& tweens = world().tweens();
+    auto move = [&](std::size_t bead, const std::vector<float>& table) -> engine::Tween {
+        engine::Object* o = bead < group.size() ? group[bead].get() : nullptr;
+        if (!o || bead >= table.size()) return {};
+        if (!animate) {
+            glm::vec3 at = o->localPosition();
+            at.y = table[bead];
+            o->SetLocalPosition(at);
+            return {};
+        }
+        return tweens.LocalMoveY(o, table[bead], m_MoveTime);
+    };
+    if (value > 0) {
+        move(static_cast<std::size_t>(value - 1), m_KomaAtoPos);
+        return;
+    }
+    // Back to rest: the rod's beads move as one.
+    engine::Sequence all = tweens.CreateSequence();
+    bool first = true;
+    for (std::size_t bead = 0; bead < group.size(); ++bead) {
+        engine::Tween t = move(bead, m_KomaMaePos);
+        if (!t.IsActive()) continue;
+        if (first) {
+            all.Append(t);
+        } else {
+            all.Join(t);
+        }
+        first = false;
+    }
 }
 
 void PuzzleUnit::PaintLamps() {
@@ -312,30 +552,44 @@ bool PuzzleUnit::CheckAngo() const {
     switch (rule) {
         case AnswerRule::EntryWise:
             for (std::size_t i = 0; i < answer.size(); ++i) {
-                if (entry(i) != answer[i]) return false;
+                if (entry(i) != AnswerEntry(i)) return false;
             }
             return true;
         case AnswerRule::Reversed:
             for (std::size_t i = 0; i < answer.size(); ++i) {
-                if (entry(i) != answer[answer.size() - 1 - i]) return false;
+                if (entry(i) != AnswerEntry(answer.size() - 1 - i)) return false;
             }
             return true;
         case AnswerRule::FixedCount: {
             const auto n = static_cast<std::size_t>(std::max(shape_.compareCount, 0));
             if (answer.size() < n) return false;
             for (std::size_t i = 0; i < n; ++i) {
-                if (entry(i) != answer[i]) return false;
+                if (entry(i) != AnswerEntry(i)) return false;
             }
             return true;
         }
         case AnswerRule::Joined:
             return JoinedInput() == m_KaitoText;
+        case AnswerRule::Shown:
+            // A wheel past the answer's end has no letter to match.
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                if (i >= m_KaitoText.size() || EntryText(i, in[i]) != std::string(1, m_KaitoText[i])) return false;
+            }
+            return true;
     }
     return false;
 }
 
 void PuzzleUnit::OnOKButton() {
     if (m_Solved) return;
+    if (CheckHint() && shape_.okLogSeparator) {
+        std::string line = "ango = ";
+        for (std::size_t i = 0; i < m_InputAngoTBL.size(); ++i) {
+            if (i > 0) line += shape_.okLogSeparator;
+            line += std::to_string(m_InputAngoTBL[i]);
+        }
+        world().log().Info(line);
+    }
     if (!CheckHint() || !CheckAngo()) {
         SendToTag(kAudioMixer, "PlayLockKeySound");
         FailureReset();
@@ -354,7 +608,7 @@ void PuzzleUnit::Unlock() {
     if (m_GrpButtonObj) m_GrpButtonObj->SetActive(false);
     if (shape_.hideGuideOnSuccess && m_GuideObj) m_GuideObj->SetActive(false);
     ApplicationController::SaveEventInfoProc(m_EventNo);
-    if (shape_.passKey) RemovePass(shape_.passKey);
+    if (!m_PassKey.empty()) RemovePass(m_PassKey);
     if (shape_.messageOption && m_OnSendMessage) SendToTag(m_SendTag, m_SendMessage);
     if (shape_.itemOption && m_OnDeleteItem) {
         if (shape_.itemList) {

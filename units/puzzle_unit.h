@@ -22,6 +22,7 @@
 //       std::vector<std::string> PartPaths() const override { return {m_Button1Pass, ...}; }
 //   };
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <string>
@@ -32,12 +33,14 @@
 #include "engine/component.h"
 #include "engine/coroutine.h"
 #include "engine/ref.h"
+#include "units/dial_turn.h"
 
 namespace engine {
 class AudioSource;
 class Object;
 class Image;
 class MeshRenderer;
+class Text;
 class Tween;
 }  // namespace engine
 
@@ -53,10 +56,34 @@ enum class Feedback {
     ScalePulse,  // the part grows to the pulse scale in 0.05 s and back to 1 in 0.05 s
     Turn,        // the part makes one full turn about the Type axis in KindShape::turnSeconds,
                  // linear: control 0 turns the negative way, every other control the positive way
+    Dial,        // the input changes at once and the part makes the dial turn to its new
+                 // angle (Look::Dial); further taps wait until the turn is over
 };
 
-// The world axis a turning part turns about (the setting "Type").
-enum class DialAngle { x = 0, y = 1, z = 2 };
+// How each input entry shows, besides guide dots and lamps. UI looks find the element of
+// entry i at KindShape::lookPath followed by i+1; room looks act on the entry's part or
+// on its group of objects (PuzzleUnit::FindGroups).
+enum class Look {
+    None,
+    Text,      // a UI text showing EntryText
+    Sprite,    // a UI image showing EntrySprite
+    Rotation,  // a UI image turned to local Euler (0, 0, EntryAngle)
+    Dial,      // the part stands at EntryAngle about the Type axis; a tap turns it there
+    Gauge,     // the group's marks: the first `value` shown, the rest hidden
+    OneOf,     // the group's objects: only object value-1 shown (none for 0)
+    Beads,     // the group's beads: value v moves bead v-1 to its counted place, 0 moves all back
+    Slide,     // the part on its IdoHoko axis at the table's coordinate for the value
+};
+
+// What creation does to the look, beyond drawing UI looks.
+enum class AtCreation {
+    Draw,            // every entry drawn at once from the input
+    Keep,            // the room keeps the look the parts had
+    ResetUnlessKept, // kept input: keep the parts; none kept: every part at no rotation
+};
+
+// The axis of Look::Slide (the setting "IdoHoko").
+enum class IdoHoko { x = 0, y = 1, z = 2 };
 
 // When a tap with feedback records its input.
 enum class RecordAt {
@@ -70,7 +97,7 @@ enum class InputRule {
     Sequence,  // code i+1 into the first empty entry; a full table starts over at entry 0
     Window,    // the last presses: shift everything one down, code i+1 into the last entry
     Toggle,    // entry i flips between 0 and 1
-    Cycle,     // entry i steps up by one and wraps at KindShape::cycleLength
+    Cycle,     // entry i steps by one (back for the kinds' back taps) and wraps at the cycle length
 };
 
 // How OK judges the input against the answer.
@@ -79,6 +106,7 @@ enum class AnswerRule {
     Reversed,   // entry i equals answer n-1-i
     FixedCount, // entry i equals answer i for exactly KindShape::compareCount entries
     Joined,     // the entries written one after another equal the answer string exactly
+    Shown,      // each entry's shown text equals the answer string's character at its place
 };
 
 struct KindShape {
@@ -98,7 +126,9 @@ struct KindShape {
     bool ownSourceSound = false;
     bool sharedPart = false;   // one part (the first path) serves every control
     float turnSeconds = 0.6f;  // Feedback::Turn
-    bool soundOption = false;  // m_OnChangeSound / m_OnSoundName may name another tap sound
+    bool soundOption = false;  // a flag and a name setting may name another tap sound
+    const char* soundFlagField = "m_OnChangeSound";
+    const char* soundNameField = "m_OnSoundName";
     // Lamps: each part's mesh renderer is painted from its entry, on when not 0. The
     // settings holding the two colours; null: the parts are not painted.
     const char* offColorField = nullptr;
@@ -106,11 +136,18 @@ struct KindShape {
     // Input.
     InputRule input = InputRule::Sequence;
     int fixedLength = 0;   // input entries when not as many as the answer's
-    int cycleLength = 0;   // InputRule::Cycle
+    int cycleLength = 0;   // InputRule::Cycle; 0: as long as the look's table
+    Look look = Look::None;
+    const char* lookPath = nullptr;    // UI looks: the element path before the entry's number
+    AtCreation atCreation = AtCreation::Draw;
+    const char* tableField = nullptr;  // the setting of the look's table of angles or coordinates
+    const char* spriteField = nullptr; // the setting of the pictures of Look::Sprite
+    bool commonPrefix = false;         // m_ObjKyotsuPass goes in front of every part and group path
     bool guideDots = true;
     bool hideGuideOnSuccess = false;  // the guide group goes with the controls on success
     const char* displayGroup = nullptr;  // shown and hidden with the controls
     const char* passKey = nullptr;       // kept in shikakePass under this key between entries
+    const char* passKeyField = nullptr;  // the setting that may name another key
     int passWidth = 1;
     // Judging.
     AnswerRule answer = AnswerRule::EntryWise;  // Joined reads the answer as a string
@@ -118,6 +155,7 @@ struct KindShape {
     const char* reverseOptionField = nullptr;  // a bool setting that switches the rule to Reversed
     bool clearOnFailure = true;
     bool hintList = true;  // m_HintNo is a list of events (all must be set) or one event
+    const char* okLogSeparator = nullptr;  // OK past the gate logs "ango = " and the input, so separated
     // Success options.
     bool itemOption = false;
     bool itemList = false;  // m_DeleteItemNo is a list
@@ -151,7 +189,7 @@ public:
     Hoko OsuHoko = Hoko::forward;
     float m_MoveValue = 0.05f;
     float m_ScaleValue = 1.0f;
-    DialAngle Type = DialAngle::x;  // the turning axis of Feedback::Turn
+    DialAngle Type = DialAngle::x;  // the turning axis of Feedback::Turn and Look::Dial
     std::string m_TagName = "RoomController";
     bool m_OnMoveButton = true;  // the press option, for kinds that have one
     bool m_OnHanten = false;     // the reverse option, for kinds that have one
@@ -159,12 +197,22 @@ public:
     std::string m_OnSoundName;
     engine::Color32 m_OffColor{0, 0, 0, 0};
     engine::Color32 m_OnColor{0, 0, 0, 0};
-    std::string m_KaitoText;  // the answer of AnswerRule::Joined kinds (named like m_Kaito in files)
+    std::string m_KaitoText;  // the answer of AnswerRule::Joined and Shown kinds (named like m_Kaito in files)
+    std::string m_PassKey;                  // the kept input's key; empty: nothing kept
+    std::string m_ObjKyotsuPass;            // KindShape::commonPrefix
+    std::vector<float> m_Table;             // KindShape::tableField: angles or coordinates per value
+    std::vector<std::string> m_SpriteList;  // KindShape::spriteField
+    IdoHoko m_IdoHoko = IdoHoko::x;         // Look::Slide (named IdoHoko in files)
+    std::vector<float> m_KomaMaePos;        // Look::Beads: each bead's local Y at rest
+    std::vector<float> m_KomaAtoPos;        // Look::Beads: each bead's local Y when counted
+    float m_MoveTime = 0.2f;                // Look::Beads and Look::Slide: the move's duration
 
     // The contract's operations.
     void MoveEnd();
     void OnOKButton();
     void ButtonProc(int buttonNo);
+    // A tap on control buttonNo that steps a cycling entry by `by` (+1 or -1).
+    void StepProc(int buttonNo, int by);
     void SetAngo(int buttonNo);
     void ClearAngo();
     bool CheckHint() const;
@@ -175,6 +223,7 @@ public:
     // Read-back for tests and tools.
     const std::vector<int>& input() const { return m_InputAngoTBL; }
     bool busy() const { return m_OnButton; }
+    bool turning() const { return m_Turn.turning(); }
     bool solved() const { return m_Solved; }
     const KindShape& shape() const { return shape_; }
     engine::Object* part(int index) const;
@@ -182,14 +231,26 @@ public:
     std::string JoinedInput() const;
 
 protected:
-    explicit PuzzleUnit(const KindShape& shape) : shape_(shape) {}
+    explicit PuzzleUnit(const KindShape& shape) : m_PassKey(shape.passKey ? shape.passKey : ""), shape_(shape) {}
 
     // The child paths of the kind's parts, in control order.
     virtual std::vector<std::string> PartPaths() const { return {}; }
-    // Room parts painted or posed from the input (lamps, dials) redraw here.
+    // Room parts painted or posed from the input redraw here.
     virtual void OnInputChanged() {}
+    // Per-entry groups of room objects for the group looks (gauge marks, one-of objects,
+    // beads), in entry order. GroupsAt resolves paths as the parts' paths are resolved.
+    virtual std::vector<std::vector<engine::Object*>> FindGroups() { return {}; }
+    std::vector<std::vector<engine::Object*>> GroupsAt(const std::vector<std::vector<std::string>>& paths);
+    // The steps of a cycle and what a value shows; the defaults read the look's tables.
+    virtual int CycleLength(std::size_t entry) const;
+    virtual std::string EntryText(std::size_t entry, int value) const;
+    virtual std::string EntrySprite(std::size_t entry, int value) const;
+    virtual float EntryAngle(std::size_t entry, int value) const;
+    // Answer entry i as the input holds it.
+    virtual int AnswerEntry(std::size_t i) const { return m_Kaito[i]; }
 
     void OnCreate() override;
+    void OnUpdate() override;
 
     // Settings of the shape, under the names the kind's files use.
     template <class T>
@@ -199,10 +260,21 @@ protected:
     static void BindTap(engine::TypeBuilder<T>& t, const char* name) {
         t.Op(name, static_cast<void (T::*)()>(&PuzzleUnit::Tap<I>));
     }
-    // prefix+first, prefix+(first+1), ... forwarding controls 0, 1, ...
-    template <class T>
+    // prefix+first, prefix+(first+1), ... forwarding controls 0, 1, ... (stepping a cycle
+    // by By).
+    template <class T, int By = 1>
     static void BindNumberedTaps(engine::TypeBuilder<T>& t, const char* prefix, int first, int count) {
-        BindNumbered<T>(t, prefix, first, count, std::make_integer_sequence<int, kMaxControls>{});
+        BindNumbered<T, By>(t, prefix, first, count, std::make_integer_sequence<int, kMaxControls>{});
+    }
+
+    // before+"1"+after, before+"2"+after, ... naming the elements of an array setting.
+    template <class T, class B, class F, std::size_t N>
+    static void NumberedFields(engine::TypeBuilder<T>& t, const char* before, const char* after,
+                               std::array<F, N> B::*member) {
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::string name = before + std::to_string(i + 1) + after;
+            t.template Field<F, N>(name.c_str(), static_cast<std::array<F, N> T::*>(member), i);
+        }
     }
 
     // names[0], names[1], ... forwarding controls 0, 1, ... (the first count of them).
@@ -226,15 +298,15 @@ protected:
 private:
     static constexpr int kMaxControls = 20;
 
-    template <int I>
+    template <int I, int By = 1>
     void Tap() {
-        ButtonProc(I);
+        StepProc(I, By);
     }
-    template <class T, int... I>
+    template <class T, int By, int... I>
     static void BindNumbered(engine::TypeBuilder<T>& t, const char* prefix, int first, int count,
                              std::integer_sequence<int, I...>) {
         ((I < count ? (void)t.Op((std::string(prefix) + std::to_string(first + I)).c_str(),
-                                  static_cast<void (T::*)()>(&PuzzleUnit::Tap<I>))
+                                  static_cast<void (T::*)()>(&PuzzleUnit::Tap<I, By>))
                     : (void)0),
          ...);
     }
@@ -247,13 +319,20 @@ private:
 
     void FindParts();
     void FindGuideDots();
-    void FinishTap(int buttonNo);
+    void FindLook();
+    void CheckTables();
+    void FinishTap(int buttonNo, int by);
+    void Record(int buttonNo, int by);
     void PlayTapSound();
     engine::Tween TurnTween(engine::Object* p, int buttonNo) const;
     void RedrawGuide();
     void PaintLamps();
     void Redraw();
     void InputChanged();
+    // One entry's look after a tap changed it from `before`.
+    void DrawEntry(std::size_t entry, int before, bool animate);
+    void DrawGroup(std::size_t entry, int value, bool animate);
+    std::string me() const;
     void FailureReset();
     void Unlock();
     int ControlCount() const;
@@ -261,11 +340,17 @@ private:
 
     KindShape shape_;
     bool m_Solved = false;
+    bool m_Kept = false;  // creation found the kind's key
+    int m_LastStep = 1;
+    std::vector<std::vector<engine::Ref<engine::Object>>> m_GroupObj;
+    std::vector<engine::Ref<engine::Text>> m_LookText;
+    std::vector<engine::Ref<engine::Image>> m_LookImage;
+    DialTurn m_Turn;
 };
 
 template <class T>
 void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s) {
-    if (s.answer == AnswerRule::Joined) {
+    if (s.answer == AnswerRule::Joined || s.answer == AnswerRule::Shown) {
         t.template Field<std::string>(s.answerField, &T::m_KaitoText);
     } else {
         t.template Field<std::vector<int>>(s.answerField, &T::m_Kaito);
@@ -303,11 +388,21 @@ void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s) {
     }
     if (s.reverseOptionField) t.template Field<bool>(s.reverseOptionField, &T::m_OnHanten);
     if (s.pressOptionField) t.template Field<bool>(s.pressOptionField, &T::m_OnMoveButton);
-    if (s.feedback == Feedback::Turn) t.template Field<DialAngle>("Type", &T::Type);
+    if (s.feedback == Feedback::Turn || s.look == Look::Dial) t.template Field<DialAngle>("Type", &T::Type);
+    if (s.tableField) t.template Field<std::vector<float>>(s.tableField, &T::m_Table);
+    if (s.spriteField) t.template Field<std::vector<std::string>>(s.spriteField, &T::m_SpriteList);
+    if (s.passKeyField) t.template Field<std::string>(s.passKeyField, &T::m_PassKey);
+    if (s.commonPrefix) t.template Field<std::string>("m_ObjKyotsuPass", &T::m_ObjKyotsuPass);
+    if (s.look == Look::Slide) t.template Field<IdoHoko>("IdoHoko", &T::m_IdoHoko);
+    if (s.look == Look::Beads) {
+        t.template Field<std::vector<float>>("m_KomaMaePos", &T::m_KomaMaePos);
+        t.template Field<std::vector<float>>("m_KomaAtoPos", &T::m_KomaAtoPos);
+        t.template Field<float>("m_MoveTime", &T::m_MoveTime);
+    }
     if (s.scaleField) t.template Field<float>(s.scaleField, &T::m_ScaleValue);
     if (s.soundOption) {
-        t.template Field<bool>("m_OnChangeSound", &T::m_OnChangeSound);
-        t.template Field<std::string>("m_OnSoundName", &T::m_OnSoundName);
+        t.template Field<bool>(s.soundFlagField, &T::m_OnChangeSound);
+        t.template Field<std::string>(s.soundNameField, &T::m_OnSoundName);
     }
     if (s.offColorField) t.template Field<engine::Color32>(s.offColorField, &T::m_OffColor);
     if (s.onColorField) t.template Field<engine::Color32>(s.onColorField, &T::m_OnColor);

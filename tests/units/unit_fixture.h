@@ -120,6 +120,25 @@ protected:
     engine::Color LampColor(int n, engine::Object* root = nullptr) const {
         return Lamp(n, root)->GetComponent<engine::MeshRenderer>()->material().color;
     }
+    // A display group of the unit with texts or images "<group>/<prefix>1" .. n.
+    void AddDisplay(const std::string& group, const std::string& prefix, int n, bool texts) {
+        engine::Object* unitObj = screen->Find("Unit");
+        engine::Object* grp = unitObj->Find(group) ? unitObj->Find(group) : world().CreateObject(group, unitObj);
+        for (int i = 1; i <= n; ++i) {
+            engine::Object* o = world().CreateObject(prefix + std::to_string(i), grp);
+            if (texts) {
+                o->AddComponent<engine::Text>();
+            } else {
+                o->AddComponent<engine::Image>();
+            }
+        }
+    }
+    // The texts of a text display, one after another.
+    std::string Shown(const std::string& group, int n) const {
+        std::string out;
+        for (int i = 1; i <= n; ++i) out += screen->Find("Unit/" + group + "/Text" + std::to_string(i))->GetComponent<engine::Text>()->text();
+        return out;
+    }
     int Count(const std::string& line) const { return static_cast<int>(std::count(calls.begin(), calls.end(), line)); }
 
     std::vector<std::string> calls;
