@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/common/resource_folders.h"
 #include "engine/files.h"
 #include "engine/locale.h"
 #include "engine/services.h"
@@ -53,7 +54,10 @@ void OptionParser::Custom(std::string name, std::string what, std::function<bool
 }
 
 void OptionParser::AddCommon(CommonOptions& o) {
-    Text("--resources", &o.resources);
+    Custom("--resources", "resources folder", [&o](std::string_view v) {
+        o.resourceFolders.emplace_back(v);
+        return true;
+    });
     Text("--data-dir", &o.dataDir);
     Text("--lang", &o.lang);
     Text("--scene", &o.scene);
@@ -99,6 +103,19 @@ OptionParser::Result OptionParser::Parse(int argc, char** argv) const {
         }
     }
     return Result::Ok;
+}
+
+bool OpenResources(const std::string& program, CommonOptions& options, ResourceFolders& folders) {
+    // One folder is taken as given, as before: what it lacks shows as error lines in the log.
+    if (options.resourceFolders.size() == 1) options.resources = options.resourceFolders.front();
+    if (options.resourceFolders.size() <= 1) return true;
+    std::string error;
+    if (!folders.Open(options.resourceFolders, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return false;
+    }
+    options.resources = folders.root();
+    return true;
 }
 
 namespace {

@@ -15,8 +15,12 @@ class World;
 
 namespace app {
 
+class ResourceFolders;
+
 struct CommonOptions {
-    std::string resources;
+    std::string resources;  // the folder loaded from (the default, or what OpenResources made)
+    // --resources DIR, in order: a later folder adds files and replaces the earlier ones'.
+    std::vector<std::string> resourceFolders;
     std::string dataDir;     // empty: the user's data folder
     std::uint64_t seed = 1;  // a fixed seed by default, so runs repeat
     int width = 1080;
@@ -59,6 +63,11 @@ private:
     std::string program_;
     std::vector<Option> options_;
 };
+
+// Points options.resources at the --resources folders layered in order (the default
+// folder when none was given). False, with a line on standard error, when layered folders
+// are missing or cannot be layered.
+bool OpenResources(const std::string& program, CommonOptions& options, ResourceFolders& folders);
 
 // Screen size, editor flag and device language from the options, the outside
 // addresses and hosts (<resources>/Settings.json, then --set), then the settings

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/common/app_setup.h"
+#include "app/common/resource_folders.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/view.h"
 #include "engine/gl_renderer.h"
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stderr);
             return 2;
     }
+    app::ResourceFolders folders;
+    if (!app::OpenResources("escape-room", options, folders)) return 2;
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "escape-room: cannot start the video system: %s\n", SDL_GetError());

@@ -37,16 +37,6 @@ std::vector<std::string> SplitWords(std::string_view s) {
     return out;
 }
 
-// The text after the first `words` words of `s`, trimmed.
-std::string_view After(std::string_view s, std::size_t words) {
-    s = Trim(s);
-    for (std::size_t w = 0; w < words && !s.empty(); ++w) {
-        const auto space = s.find_first_of(" \t");
-        s = space == std::string_view::npos ? std::string_view{} : Trim(s.substr(space));
-    }
-    return s;
-}
-
 bool ParseInt(std::string_view s, long long& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
@@ -60,17 +50,6 @@ bool ParseNumber(std::string_view s, double& out) {
     char* end = nullptr;
     out = std::strtod(copy.c_str(), &end);
     return end == copy.c_str() + copy.size() && std::isfinite(out);
-}
-
-// A message argument as typed: an integer, else a number, else true/false, else the text.
-engine::Value ParseArgument(std::string_view s) {
-    long long i = 0;
-    if (ParseInt(s, i) && i >= INT32_MIN && i <= INT32_MAX) return engine::Value(static_cast<int>(i));
-    double d = 0.0;
-    if (ParseNumber(s, d)) return engine::Value(static_cast<float>(d));
-    if (s == "true") return engine::Value(true);
-    if (s == "false") return engine::Value(false);
-    return engine::Value(std::string(s));
 }
 
 json PathOrNull(const engine::Object* o) { return o ? json(o->Path()) : json(nullptr); }
@@ -103,6 +82,25 @@ json TreeNode(const engine::Object& o) {
 }
 
 }  // namespace
+
+std::string_view WordsAfter(std::string_view s, std::size_t words) {
+    s = Trim(s);
+    for (std::size_t w = 0; w < words && !s.empty(); ++w) {
+        const auto space = s.find_first_of(" \t");
+        s = space == std::string_view::npos ? std::string_view{} : Trim(s.substr(space));
+    }
+    return s;
+}
+
+engine::Value ParseMessageArgument(std::string_view s) {
+    long long i = 0;
+    if (ParseInt(s, i) && i >= INT32_MIN && i <= INT32_MAX) return engine::Value(static_cast<int>(i));
+    double d = 0.0;
+    if (ParseNumber(s, d)) return engine::Value(static_cast<float>(d));
+    if (s == "true") return engine::Value(true);
+    if (s == "false") return engine::Value(false);
+    return engine::Value(std::string(s));
+}
 
 void CommandArgs::Expect(std::size_t min, std::size_t max, const char* usage) const {
     if (words.size() < min || words.size() > max) throw CommandError(std::string("usage: ") + usage);
@@ -146,7 +144,7 @@ std::optional<std::string> Driver::Execute(std::string_view line) {
     std::vector<std::string> words = SplitWords(text);
     args.name = words.front();
     args.words.assign(words.begin() + 1, words.end());
-    args.rest = std::string(After(text, 1));
+    args.rest = std::string(WordsAfter(text, 1));
 
     json answer;
     auto it = commands_.find(args.name);
@@ -254,8 +252,8 @@ void Driver::AddBuiltins() {
                        "true/false or text)",
                [](Driver& d, const CommandArgs& a) {
                    if (a.size() < 2) throw CommandError("usage: send TAG MESSAGE [ARG]");
-                   const std::string_view rest = After(a.rest, 2);
-                   const engine::Value arg = rest.empty() ? engine::Value() : ParseArgument(rest);
+                   const std::string_view rest = WordsAfter(a.rest, 2);
+                   const engine::Value arg = rest.empty() ? engine::Value() : ParseMessageArgument(rest);
                    const bool delivered = d.world().SendToTag(a[0], a[1], arg);
                    return json{{"delivered", delivered}, {"arg", arg.Describe()}};
                });

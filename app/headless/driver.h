@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/common/app_setup.h"
+#include "engine/value.h"
 
 namespace engine {
 class World;
@@ -37,6 +38,11 @@ namespace headless {
 struct DriverOptions : app::CommonOptions {
     std::string script;  // empty: standard input
 };
+
+// A message argument as typed: an integer, else a number, else true/false, else the text.
+engine::Value ParseMessageArgument(std::string_view text);
+// The text after the first `words` words of `text`, trimmed.
+std::string_view WordsAfter(std::string_view text, std::size_t words);
 
 class CommandError : public std::runtime_error {
 public:

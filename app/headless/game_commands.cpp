@@ -1,11 +1,13 @@
 #include "app/headless/game_commands.h"
 
 #include "core/application_controller.h"
+#include "core/item_cell.h"
 #include "core/item_controller.h"
 #include "engine/audio.h"
 #include "engine/outside.h"
 #include "engine/services.h"
 #include "engine/store.h"
+#include "engine/ui_input.h"
 #include "engine/world.h"
 
 namespace headless {
@@ -116,6 +118,22 @@ void AddGameCommands(Driver& driver) {
         }
         return json{{"sounds", events}};
     });
+    driver.AddCommand("tapitem", "tapitem N: a tap on the item bar cell that shows item N",
+                      [](Driver& d, const CommandArgs& a) {
+                          a.Expect(1, 1, "tapitem N");
+                          const long long item = a.Integer(0);
+                          game::ItemController* controller = game::ItemController::Find(d.world());
+                          if (!controller) throw CommandError("no item bar");
+                          // Every cell has the same path, so the cell is found by what it shows.
+                          for (game::ItemCell* cell : controller->Cells()) {
+                              if (cell->itemNo() != item) continue;
+                              const engine::ui::TapResult r = engine::ui::TapObject(*cell->object());
+                              json j{{"item", item}, {"delivered", r.delivered}};
+                              if (!r.delivered) j["reason"] = r.reason;
+                              return j;
+                          }
+                          throw CommandError("no cell shows item " + std::to_string(item));
+                      });
     driver.AddCommand("opened", "opened: addresses opened since the last call", [](Driver& d, const CommandArgs& a) {
         a.Expect(0, 0, "opened");
         auto* opener = dynamic_cast<engine::RecordingOpener*>(d.world().services().opener.get());

@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "app/headless/driver.h"
+#include "app/common/resource_folders.h"
 #include "app/headless/game_commands.h"
+#include "app/headless/object_commands.h"
 #include "engine/services.h"
 #include "engine/world.h"
 
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    app::ResourceFolders folders;
+    if (!app::OpenResources("escape-headless", options, folders)) return 2;
     std::ifstream script;
     if (!options.script.empty()) {
         script.open(options.script);
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
 
     headless::Driver driver(world, options);
     headless::AddGameCommands(driver);
+    headless::AddObjectCommands(driver);
     // A missing first scene is an error line in the log; the driver still takes commands.
     world.BuildScene(options.scene);
 

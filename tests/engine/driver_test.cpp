@@ -13,55 +13,16 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "support/driver_run.h"
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct TempDir {
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "driver-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (fs::path(path) / name).string(); }
-    std::string path;
-};
-
-struct DriverRun {
-    int status = -1;
-    std::vector<std::string> lines;
-    std::vector<json> answers;
-};
-
-// Runs the driver on a script, by --script or on standard input.
-DriverRun RunDriver(const TempDir& dir, const std::string& args, const std::string& script, bool viaStdin = false) {
-    const std::string scriptFile = dir.File("script.txt");
-    std::ofstream(scriptFile) << script;
-    std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " " + args;
-    cmd += viaStdin ? " < '" + scriptFile + "'" : " --script '" + scriptFile + "'";
-    cmd += " 2>/dev/null";
-    DriverRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::string out;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        run.lines.push_back(line);
-        run.answers.push_back(json::parse(line, nullptr, false));
-    }
-    return run;
-}
+using testsupport::DriverRun;
+using testsupport::RunDriver;
+using testsupport::TempDir;
 
 std::string FixtureArgs(const std::string& scene) {
     return std::string("--resources '") + ESCAPE_FIXTURES_DIR "/ui' --scene " + scene + " --screen 1000x2000";
@@ -196,6 +157,88 @@ TEST(Driver, BadOptionsStopBeforeRunning) {
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.lines.empty());
     }
+}
+
+TEST(Driver, InspectShowsAnObjectAndCallSendsItAMessage) {
+    TempDir dir;
+    const std::string script =
+        "inspect UI/Door/Label\n"      // 0
+        "inspect UI/Open\n"            // 1
+        "inspect Sparks\n"             // 2
+        "call Sparks Play\n"           // 3
+        "inspect Sparks\n"             // 4
+        "call Sparks Fly 3\n"          // 5: no such operation
+        "call UI/Nowhere Play\n"       // 6
+        "inspect UI/Nowhere\n"         // 7
+        "call Sparks\n";               // 8
+    const DriverRun run = RunDriver(dir, FixtureArgs("DriverScene"), script);
+    ASSERT_EQ(run.answers.size(), 9u);
+    const auto& a = run.answers;
+    EXPECT_EQ(a[0]["active"], true);
+    EXPECT_EQ(a[0]["activeInHierarchy"], false) << "its door is hidden";
+    EXPECT_EQ(a[0]["components"][1]["text"], "Door");
+    EXPECT_EQ(a[1]["position"], json::array({-300.0, 0.0, 0.0}));
+    EXPECT_EQ(a[1]["scale"], json::array({1.0, 1.0, 1.0}));
+    EXPECT_EQ(a[1]["components"][1]["color"], json::array({1.0, 0.0, 0.0, 1.0}));
+    EXPECT_EQ(a[2]["components"][0]["alive"], false);
+    EXPECT_EQ(a[3]["delivered"], true);
+    EXPECT_EQ(a[4]["components"][0]["alive"], true);
+    EXPECT_EQ(a[5]["delivered"], false);
+    EXPECT_EQ(a[5]["arg"], "int 3");
+    for (int i : {6, 7, 8}) EXPECT_TRUE(a[i].contains("error")) << run.lines[i];
+}
+
+TEST(Driver, LaterResourceFoldersAddAndReplaceFiles) {
+    TempDir dir;
+    const std::string layer = dir.File("layer");
+    fs::create_directories(layer + "/Scenes");
+    // Replaces the fixture's driver scene and adds a scene of its own.
+    std::ofstream(layer + "/Scenes/DriverScene.json") << R"({"objects": [{"name": "Replaced"}]})";
+    std::ofstream(layer + "/Scenes/AddedScene.json") << R"({"objects": [{"name": "Added"}]})";
+    const std::string both = std::string("--resources '") + ESCAPE_FIXTURES_DIR "/ui' --resources '" + layer + "'";
+    struct Case {
+        std::string scene;
+        const char* root;
+    } cases[] = {{"DriverScene", "Replaced"}, {"AddedScene", "Added"}, {"NestScene", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const DriverRun run = RunDriver(dir, both + " --scene " + c.scene, "tree\nlog\n");
+        ASSERT_EQ(run.answers.size(), 2u);
+        if (c.root) {
+            EXPECT_EQ(run.answers[0]["tree"][0]["name"], c.root);
+        } else {
+            EXPECT_FALSE(run.answers[0]["tree"].empty()) << "the first folder's own scene still loads";
+        }
+        EXPECT_EQ(run.lines[1].find("ERROR"), std::string::npos);
+    }
+    const DriverRun missing = RunDriver(dir, both + " --resources '" + dir.File("nowhere") + "'", "tree\n");
+    EXPECT_EQ(missing.status, 2);
+}
+
+TEST(Driver, TapItemTapsTheCellShowingThatItem) {
+    TempDir dir;
+    const std::string script =
+        "frames 30\nsettle\n"
+        "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/StartButton\nsettle\n"
+        "send ItemController GetItem 7\nsettle\n"
+        "send ItemController GetItem 9\nsettle\n"
+        "tapitem 9\n"    // 8
+        "settle\n"
+        "state\n"        // 10
+        "tapitem 30\n"   // 11: not in the bar
+        "tapitem x\n";   // 12
+    const DriverRun run = RunDriver(dir, "--data-dir '" + dir.File("data") + "'", script);
+    ASSERT_EQ(run.answers.size(), 13u);
+    EXPECT_EQ(run.answers[8]["delivered"], true);
+    EXPECT_EQ(run.answers[8]["item"], 9);
+    // The second cell was tapped, not the first one of the same path.
+    const json& slots = run.answers[10]["itemBar"]["slots"];
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[0]["state"], "GET_ITEM");
+    EXPECT_EQ(slots[1]["item"], 9);
+    EXPECT_EQ(slots[1]["state"], "SELECT_ITEM");
+    EXPECT_TRUE(run.answers[11].contains("error"));
+    EXPECT_TRUE(run.answers[12].contains("error"));
 }
 
 }  // namespace
