@@ -1,9 +1,14 @@
 #include "core/application_controller.h"
 
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 #include "core/consent_flow.h"
 #include "core/screen_shape.h"
+#include "engine/log.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/tween.h"
@@ -65,14 +70,89 @@ void DecodeDigits(const char* key, const std::string& text, int fallback, Valid 
         }
     }
     if (repaired > 0) {
-        LogError(std::string("stored ") + key + " \"" + text + "\" is malformed; " + std::to_string(repaired) +
+        LogError(std::string("stored ") + key + " \"" + engine::EscapedForLog(text, 140) + "\" is malformed; " + std::to_string(repaired) +
                  " of " + std::to_string(N) + " entries took their default");
     }
 }
 
+const char* TypeName(engine::SettingType type) {
+    switch (type) {
+        case engine::SettingType::Int: return "whole number";
+        case engine::SettingType::Float: return "number";
+        case engine::SettingType::String: return "text";
+    }
+    return "value";
+}
+
+// What a key held when read: nothing, a usable value, or something unusable (already
+// reported with one error line; the caller takes the key's default).
+template <class T>
+struct Stored {
+    std::optional<T> value;
+    bool bad = false;
+    bool missing() const { return !value && !bad; }
+};
+
+template <class T>
+Stored<T> Bad(const char* key, const std::string& why) {
+    LogError(std::string("stored ") + key + " " + why + "; using its default");
+    return {std::nullopt, true};
+}
+
+// Text that is wholly one number, as a value of the key's own type.
+template <class T>
+std::optional<T> NumberInText(const std::string& text) {
+    T out{};
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    const auto [end, ec] = std::from_chars(first, last, out);
+    if (ec != std::errc() || end != last || first == last) return std::nullopt;
+    return out;
+}
+
+// A number of the key's own type; a value stored as another type is kept when it
+// says the same number (1.0 or "1" for a whole number, 1 or "0.5" for a number), so
+// nothing valid is thrown away.
+template <class T>
+Stored<T> ReadNumber(engine::SettingsStore& store, const char* key) {
+    const auto type = store.TypeOfKey(key);
+    if (!type) return {};
+    constexpr bool whole = std::is_same_v<T, int>;
+    switch (*type) {
+        case engine::SettingType::Int: {
+            const int v = *store.TryGetInt(key);
+            if constexpr (whole) return {v};
+            return {static_cast<float>(v)};
+        }
+        case engine::SettingType::Float: {
+            const float f = *store.TryGetFloat(key);
+            if constexpr (!whole) return {f};
+            if (std::isfinite(f) && f == std::trunc(f) && std::fabs(f) < 2.0e9f) return {static_cast<int>(f)};
+            return Bad<T>(key, "holds the number " + std::to_string(f) + " where a whole number belongs");
+        }
+        case engine::SettingType::String: {
+            const std::string text = *store.TryGetString(key);
+            if (auto v = NumberInText<T>(text)) return {*v};
+            return Bad<T>(key, "holds the text \"" + engine::EscapedForLog(text, 40) + "\" where a " +
+                                   TypeName(whole ? engine::SettingType::Int : engine::SettingType::Float) +
+                                   " belongs");
+        }
+    }
+    return {};
+}
+
+// A text key; any other type is unusable.
+Stored<std::string> ReadText(engine::SettingsStore& store, const char* key) {
+    const auto type = store.TypeOfKey(key);
+    if (!type) return {};
+    if (*type == engine::SettingType::String) return {store.TryGetString(key)};
+    return Bad<std::string>(key, std::string("holds a ") + TypeName(*type) + " where text belongs");
+}
+
 template <std::size_t N>
 void LoadFlags(engine::SettingsStore& store, const char* key, std::array<bool, N>& flags) {
-    const auto text = store.TryGetString(key);
+    const auto text = ReadText(store, key).value;
     if (!text) {
         flags.fill(false);
         return;
@@ -101,7 +181,7 @@ const ProgressKeys kSnapshotKeys{Key::SaveEventInfo,  Key::SaveItemInfo,        
 void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
     GameState& s = TheState();
     LoadFlags(store, keys.eventInfo, s.eventInfo);
-    if (const auto text = store.TryGetString(keys.itemInfo)) {
+    if (const auto text = ReadText(store, keys.itemInfo).value) {
         DecodeDigits<Const::ITEM_COUNT>(
             keys.itemInfo, *text, Const::ItemInfo::NO_ITEM, [](int d) { return Const::ItemInfo::IsValid(d); },
             [&](std::size_t i, int d) { s.itemInfo[i] = d; });
@@ -110,7 +190,7 @@ void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
     }
     for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) {
         s.itemTBL[slot] = Const::EMPTY_SLOT;
-        if (const auto v = store.TryGetInt(keys.item[slot])) {
+        if (const auto v = ReadNumber<int>(store, keys.item[slot]).value) {
             if ((*v >= 0 && *v < Const::ITEM_COUNT) || *v == Const::EMPTY_SLOT) {
                 s.itemTBL[slot] = *v;
             } else {
@@ -121,7 +201,7 @@ void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
     }
     LoadFlags(store, keys.hintInfo, s.hintInfo);
     LoadFlags(store, keys.answerInfo, s.answerInfo);
-    if (const auto v = store.TryGetInt(keys.nezumiNazoPattern)) {
+    if (const auto v = ReadNumber<int>(store, keys.nezumiNazoPattern).value) {
         if (*v >= 0 && *v <= 2) {
             s.nezumiNazoPattern = *v;
         } else {
@@ -132,7 +212,7 @@ void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
     } else {
         ApplicationController::SetNezumiNazoPattern();
     }
-    if (const auto text = store.TryGetString(keys.energyBallPassPos)) {
+    if (const auto text = ReadText(store, keys.energyBallPassPos).value) {
         DecodeDigits<Const::SOCKET_COUNT>(
             keys.energyBallPassPos, *text, Const::EMPTY_SOCKET,
             [](int d) { return (d >= 0 && d <= 5) || d == Const::EMPTY_SOCKET; },
@@ -307,7 +387,7 @@ void ApplicationController::DataLoadProc() {
     engine::SettingsStore& store = *storePtr;
 
     // 1. The stored version is only ever raised.
-    if (const auto stored = store.TryGetInt(Key::VersionNo)) {
+    if (const auto stored = ReadNumber<int>(store, Key::VersionNo).value) {
         s.versionNo = *stored;
         if (*stored < setVersionNo) {
             s.versionNo = setVersionNo;
@@ -321,9 +401,16 @@ void ApplicationController::DataLoadProc() {
     }
     // 2-5.
     s.buildNo = setBuildNo;
-    s.soundOn = store.TryGetInt(Key::SoundOn).value_or(Const::Sound::SOUND_ON);
+    s.soundOn = Const::Sound::SOUND_ON;
+    if (const auto v = ReadNumber<int>(store, Key::SoundOn).value) {
+        if (*v == Const::Sound::SOUND_ON || *v == Const::Sound::SOUND_OFF) {
+            s.soundOn = *v;
+        } else {
+            LogError("stored SoundOn " + std::to_string(*v) + " is neither on (1) nor off (0); sound stays on");
+        }
+    }
     auto volume = [&](const char* key) {
-        const auto v = store.TryGetFloat(key);
+        const auto v = ReadNumber<float>(store, key).value;
         if (!v) return 1.0f;
         if (!std::isfinite(*v) || *v < 0.0f || *v > 1.0f) {
             LogError(std::string("stored ") + key + " " + std::to_string(*v) + " is outside 0..1");
@@ -333,19 +420,35 @@ void ApplicationController::DataLoadProc() {
     };
     s.musicVolume = volume(Key::MusicVolume);
     s.effectVolume = volume(Key::EffectVolume);
-    s.saveGameOn = store.TryGetInt(Key::SaveGameOn).value_or(Const::SaveGame::DATA_NASHI);
-
-    // 10 (the language is no part of the progress, read before it).
-    const int systemLanguage = LanguageFromSystem(world().services().systemLanguage.language);
-    if (const auto v = store.TryGetInt(Key::Language)) {
-        if (*v >= 0 && *v < Const::Language::COUNT) {
-            s.language = *v;
-        } else {
-            LogError("stored Language " + std::to_string(*v) + " is unknown; using the system language");
-            s.language = systemLanguage;
+    s.saveGameOn = Const::SaveGame::DATA_NASHI;
+    const Stored<int> saveGame = ReadNumber<int>(store, Key::SaveGameOn);
+    if (saveGame.value &&
+        (*saveGame.value == Const::SaveGame::DATA_ARI || *saveGame.value == Const::SaveGame::DATA_NASHI)) {
+        s.saveGameOn = *saveGame.value;
+    } else if (!saveGame.missing()) {
+        // Taken as "no game" it would hide Continue, and Start would wipe the progress
+        // without asking: whatever progress is stored says a game was started.
+        bool progress = store.HasKey(Key::EventInfo) || store.HasKey(Key::ItemInfo);
+        for (const char* slotKey : Key::Item) progress = progress || store.HasKey(slotKey);
+        if (progress) s.saveGameOn = Const::SaveGame::DATA_ARI;
+        if (saveGame.value) {
+            LogError("stored SaveGameOn " + std::to_string(*saveGame.value) + " is neither 0 nor 1; taken as " +
+                     (progress ? "a game started (progress is stored)" : "no game started"));
         }
+    }
+
+    // 10 (the language is no part of the progress, read before it). A stored value
+    // that is no language shows English, as the language code of any other value is.
+    const Stored<int> language = ReadNumber<int>(store, Key::Language);
+    if (language.missing()) {
+        s.language = LanguageFromSystem(world().services().systemLanguage.language);
+    } else if (language.value && *language.value >= 0 && *language.value < Const::Language::COUNT) {
+        s.language = *language.value;
     } else {
-        s.language = systemLanguage;
+        if (language.value) {
+            LogError("stored Language " + std::to_string(*language.value) + " is outside 0..11; using English");
+        }
+        s.language = Const::Language::ENGLISH;
     }
     // 6-9, 11-12.
     ReadProgress(store, kLiveKeys);

@@ -1,5 +1,6 @@
 #include "engine/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -60,6 +61,35 @@ std::size_t Log::CountContaining(std::string_view needle) const {
 void Log::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+}
+
+std::string EscapedForLog(std::string_view text, std::size_t maxBytes) {
+    std::size_t keep = std::min(text.size(), maxBytes);
+    // Back off to the start of a UTF-8 character.
+    while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    std::string out;
+    out.reserve(keep + 16);
+    static const char* digits = "0123456789abcdef";
+    for (std::size_t i = 0; i < keep; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (keep < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }
 
 }  // namespace engine

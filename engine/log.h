@@ -45,4 +45,9 @@ private:
 
 const char* LevelName(LogLevel level);
 
+// Text from outside (a download, a stored value, an error page) made safe to put
+// in a line: control characters written as \n, \t or \xNN, and at most `maxBytes`
+// of it kept (never cutting a UTF-8 character), with a note of the full length.
+std::string EscapedForLog(std::string_view text, std::size_t maxBytes = 200);
+
 }  // namespace engine

@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -17,6 +21,26 @@
 #include "engine/log.h"
 
 namespace engine {
+
+// ---- SettingsStore, SaveBatch ----------------------------------------------
+
+bool SettingsStore::Save() {
+    if (batchDepth_ > 0) {
+        commitWanted_ = true;
+        return true;
+    }
+    return Commit();
+}
+
+SaveBatch::SaveBatch(SettingsStore* store) : store_(store) {
+    if (store_ != nullptr) ++store_->batchDepth_;
+}
+
+SaveBatch::~SaveBatch() {
+    if (store_ == nullptr || --store_->batchDepth_ > 0 || !store_->commitWanted_) return;
+    store_->commitWanted_ = false;
+    store_->Commit();
+}
 
 // ---- StagedSettings -------------------------------------------------------
 
@@ -144,7 +168,7 @@ void MemoryStore::DeleteAll() {
     state_.Clear();
 }
 
-bool MemoryStore::Save() {
+bool MemoryStore::Commit() {
     if (failSaves_) {
         ++failedSaves_;
         if (log_ != nullptr) log_->Error("settings store: save failed (simulated)");
@@ -249,11 +273,72 @@ std::string PathToUri(const std::string& path) {
     return uri;
 }
 
+// A checkpoint is asked for once the WAL holds this many pages (SQLite's own
+// default threshold), so the WAL stays a few megabytes at most.
+constexpr int kCheckpointPages = 1000;
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings ("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
 }  // namespace
+
+// The checkpoints on a connection and thread of their own. A passive checkpoint
+// never takes the write lock, so commits on the main thread go on meanwhile; a
+// process killed during one leaves the WAL intact and SQLite redoes it.
+class SqliteStore::Checkpointer {
+public:
+    explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    void Request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+    std::size_t Count() const { return count_.load(); }
+
+private:
+    void Run() {
+        sqlite3* db = nullptr;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || wanted_; });
+                if (stopping_) break;
+                wanted_ = false;
+            }
+            if (db == nullptr && sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                db = nullptr;
+                continue;  // the next request tries again
+            }
+            if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK) {
+                ++count_;
+            }
+        }
+        if (db != nullptr) sqlite3_close_v2(db);
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    std::atomic<std::size_t> count_{0};
+    std::thread thread_;
+};
 
 SqliteStore::SqliteStore(std::string dataFolder, Log& log)
     : folder_(std::move(dataFolder)), path_((std::filesystem::path(folder_) / kFileName).string()), log_(log) {
@@ -264,6 +349,8 @@ SqliteStore::SqliteStore(std::string dataFolder, Log& log)
 }
 
 SqliteStore::~SqliteStore() { Close(); }
+
+std::size_t SqliteStore::CheckpointCount() const { return checkpointer_ ? checkpointer_->Count() : 0; }
 
 bool SqliteStore::HasKey(std::string_view key) const { return state_.Find(key) != nullptr; }
 std::optional<SettingType> SqliteStore::TypeOfKey(std::string_view key) const { return TypeAt(state_.Find(key)); }
@@ -295,6 +382,8 @@ SqliteStore::Outcome SqliteStore::Classify(int code) const {
 }
 
 void SqliteStore::ReportFailure(std::string_view what) {
+    if (failing_) return;
+    failing_ = true;
     std::string line = "settings store: ";
     line += what;
     line += " (";
@@ -395,6 +484,17 @@ SqliteStore::Outcome SqliteStore::Open() {
         Close();
         return result;
     }
+    // Our own WAL hook replaces SQLite's automatic checkpoint, which would run
+    // inside a commit on this thread and stall it for milliseconds.
+    checkpointer_ = std::make_unique<Checkpointer>(path_);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            auto* store = static_cast<SqliteStore*>(self);
+            if (pages >= kCheckpointPages && store->checkpointer_) store->checkpointer_->Request();
+            return SQLITE_OK;
+        },
+        this);
     return Outcome::Ok;
 }
 
@@ -489,26 +589,40 @@ SqliteStore::Outcome SqliteStore::WritePending() {
     return Outcome::Ok;
 }
 
-bool SqliteStore::Save() {
+void SqliteStore::SaveWorked() {
+    if (!failing_) return;
+    failing_ = false;
+    log_.Info("settings store: saving works again (" + path_ + ")");
+}
+
+bool SqliteStore::Commit() {
     if (!state_.HasPendingChanges()) return true;
     if (!EnsureReady()) {
-        log_.Error("settings store: save failed, changes kept in memory (" + path_ + ")");
+        ReportFailure("save failed, changes kept in memory");
         return false;
     }
     Outcome outcome = WritePending();
-    if (outcome == Outcome::Ok) return true;
+    if (outcome == Outcome::Ok) {
+        SaveWorked();
+        return true;
+    }
     if (outcome == Outcome::Unusable) {
         ReportFailure("the settings file is damaged");
         Close();
         SetAside();
         state_.MarkAllPending();
-        if (EnsureReady() && WritePending() == Outcome::Ok) return true;
+        if (EnsureReady() && WritePending() == Outcome::Ok) {
+            SaveWorked();
+            return true;
+        }
     }
     ReportFailure("save failed, changes kept in memory");
     return false;
 }
 
 void SqliteStore::Close() {
+    // Before the connection goes: the last connection to close checkpoints itself.
+    checkpointer_.reset();
     for (sqlite3_stmt** stmt : {&upsert_, &erase_, &eraseAll_, &begin_, &commit_, &rollback_}) Finalize(*stmt);
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;

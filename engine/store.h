@@ -6,9 +6,15 @@
 // state is either wholly on disk or not at all. A key holds one value of one
 // type: reading it as another type behaves as if the key were missing.
 //
+// While a SaveBatch is open (the world opens one around every frame, the
+// input layer around every tap), Save() only asks for a commit and the batch
+// commits once when it closes: everything one player action changes reaches
+// the disk as one transaction, never half of it.
+//
 // Stores are used from the main thread only.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +63,34 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
 
-    // Makes the changes since the last successful save durable. Returns false
-    // (after logging an error) when that failed; the changes stay staged and
-    // the next Save() tries again.
-    virtual bool Save() = 0;
+    // Makes the changes since the last successful save durable, at once or, inside
+    // a batch, when the outermost batch closes. Returns false (after logging an
+    // error) when a commit made now failed; the changes stay staged and the next
+    // commit tries again.
+    bool Save();
+    bool InBatch() const { return batchDepth_ > 0; }
+
+protected:
+    // One transaction with every change since the last successful commit.
+    virtual bool Commit() = 0;
+
+private:
+    friend class SaveBatch;
+    int batchDepth_ = 0;
+    bool commitWanted_ = false;
+};
+
+// Holds back the store's commits while it lives; the outermost batch commits
+// once at its end when anything inside asked to save. A null store is allowed.
+class SaveBatch {
+public:
+    explicit SaveBatch(SettingsStore* store);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+private:
+    SettingsStore* store_;
 };
 
 // The in-memory state every store keeps: the current values, plus what changed
@@ -110,7 +140,6 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
-    bool Save() override;
 
     // While set, Save() fails: it logs an error and keeps the changes staged.
     void SetFailSaves(bool fail) { failSaves_ = fail; }
@@ -128,6 +157,9 @@ public:
     std::size_t FailedSaveCount() const { return failedSaves_; }
     void ResetCounters();
 
+protected:
+    bool Commit() override;
+
 private:
     using Counts = std::map<std::string, std::size_t, std::less<>>;
     static std::size_t CountFor(const Counts& counts, std::string_view key);
@@ -142,7 +174,11 @@ private:
 };
 
 // The store on disk: an SQLite file `settings.db` in the data folder, one row
-// per key (key, type, value), in WAL mode. Each Save() is one transaction.
+// per key (key, type, value), in WAL mode. Each commit is one transaction,
+// written to the WAL on the caller's thread and kept by the kernel even if the
+// process is killed the next instant. Copying the WAL back into the database
+// (the checkpoint, with its fsyncs) runs on a thread of its own, so a save
+// never waits for it.
 //
 // Nothing here throws or aborts on a bad disk: a folder that cannot be
 // written, a full disk, a file locked by someone else or a damaged file are
@@ -168,16 +204,21 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
-    bool Save() override;
 
     const std::string& FilePath() const { return path_; }
     // True while the file is open and its contents have been read in; false
     // while the store runs from memory only.
     bool IsBackedByFile() const { return db_ != nullptr && loaded_; }
     bool HasUnsavedChanges() const { return state_.HasPendingChanges(); }
+    // Checkpoints run so far (for tests).
+    std::size_t CheckpointCount() const;
+
+protected:
+    bool Commit() override;
 
 private:
     enum class Outcome { Ok, Failed, Unusable };
+    class Checkpointer;
 
     bool EnsureReady();
     Outcome Open();
@@ -188,6 +229,10 @@ private:
     void LoadReadOnlyCopy();
     Outcome Classify(int code) const;
     void ReportFailure(std::string_view what);
+    // ReportFailure writes the first failure of a run of failures as an error
+    // line and keeps quiet about the rest until a commit works again, which
+    // SaveWorked says once.
+    void SaveWorked();
 
     std::string folder_;
     std::string path_;
@@ -201,6 +246,8 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
+    bool failing_ = false;
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace engine

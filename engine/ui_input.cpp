@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/object.h"
 #include "engine/services.h"
+#include "engine/store.h"
 #include "engine/world.h"
 
 namespace engine::ui {
@@ -145,6 +147,8 @@ TapResult Deliver(Phase phase, Object* start, const PointerEvent& e) {
         return r;
     }
     r.handler = target;
+    // Whatever the handlers change is saved as one commit.
+    SaveBatch batch(start->world().services().store.get());
     // Handlers may destroy or add things; hold them weakly.
     std::vector<Ref<Component>> handlers;
     for (std::size_t i = 0; i < target->ComponentCount(); ++i) {
@@ -160,6 +164,8 @@ TapResult Deliver(Phase phase, Object* start, const PointerEvent& e) {
 
 // Down, up and click in a row, each only while the object is still there.
 TapResult FullTap(Object* start, const PointerEvent& e) {
+    std::optional<SaveBatch> batch;
+    if (start) batch.emplace(start->world().services().store.get());
     Ref<Object> keep(start);
     TapResult down = Deliver(Phase::Down, start, e);
     TapResult up;

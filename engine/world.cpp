@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/services.h"
+#include "engine/store.h"
 #include "engine/templates.h"
 #include "engine/tween.h"
 
@@ -104,6 +105,8 @@ void World::StepFrames(int frames, float dt) {
 }
 
 void World::Step(float dt) {
+    // Everything saved during the frame reaches the store as one commit at its end.
+    SaveBatch batch(services_->store.get());
     inFrame_ = true;
     ++frame_;
     deltaTime_ = dt;

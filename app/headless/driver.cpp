@@ -9,6 +9,8 @@
 #include "engine/gl_renderer.h"
 #include "engine/services.h"
 #include "engine/object.h"
+#include "engine/services.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -254,6 +256,8 @@ void Driver::AddBuiltins() {
                    if (a.size() < 2) throw CommandError("usage: send TAG MESSAGE [ARG]");
                    const std::string_view rest = WordsAfter(a.rest, 2);
                    const engine::Value arg = rest.empty() ? engine::Value() : ParseMessageArgument(rest);
+                   // Like a tap, one message is one action: one commit of what it saves.
+                   engine::SaveBatch batch(d.world().services().store.get());
                    const bool delivered = d.world().SendToTag(a[0], a[1], arg);
                    return json{{"delivered", delivered}, {"arg", arg.Describe()}};
                });
