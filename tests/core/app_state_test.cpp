@@ -1,6 +1,8 @@
 // Game state, save format and start-up order.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/screen_shape.h"
 #include "support/game_fixture.h"
 
@@ -225,6 +227,70 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
     EXPECT_TRUE(s.hintInfo[127]);
     // One line per repaired key: events, items, two slots, sockets, riddle, language, volume.
     EXPECT_EQ(world().log().CountContaining("ERROR"), 8u);
+}
+
+// A value stored as another type is kept when it says a valid value; anything else
+// takes the key's default with exactly one error line.
+TEST_F(AppStateTest, StoredValuesAreCheckedAsTheyAreRead) {
+    using Setup = std::function<void(engine::SettingsStore&)>;
+    using Check = std::function<int(const game::GameState&)>;
+    const Check sound = [](const game::GameState& s) { return s.soundOn; };
+    const Check saveGame = [](const game::GameState& s) { return s.saveGameOn; };
+    const Check music = [](const game::GameState& s) { return static_cast<int>(s.musicVolume * 100); };
+    const Check slot1 = [](const game::GameState& s) { return s.itemTBL[0]; };
+    const Check event3 = [](const game::GameState& s) { return s.eventInfo[3] ? 1 : 0; };
+    const Check language = [](const game::GameState& s) { return s.language; };
+    struct Case {
+        const char* what;
+        Setup setup;
+        Check check;
+        int expected;
+        std::size_t errors;
+    } cases[] = {
+        {"SoundOn 5", [](auto& st) { st.SetInt(Key::SoundOn, 5); }, sound, Const::Sound::SOUND_ON, 1},
+        {"SoundOn -1", [](auto& st) { st.SetInt(Key::SoundOn, -1); }, sound, Const::Sound::SOUND_ON, 1},
+        {"SoundOn 0", [](auto& st) { st.SetInt(Key::SoundOn, 0); }, sound, Const::Sound::SOUND_OFF, 0},
+        {"SoundOn text 0", [](auto& st) { st.SetString(Key::SoundOn, "0"); }, sound, Const::Sound::SOUND_OFF, 0},
+        {"SoundOn float 0", [](auto& st) { st.SetFloat(Key::SoundOn, 0.0f); }, sound, Const::Sound::SOUND_OFF, 0},
+        {"SoundOn text off", [](auto& st) { st.SetString(Key::SoundOn, "off"); }, sound, Const::Sound::SOUND_ON, 1},
+        {"SoundOn float 0.5", [](auto& st) { st.SetFloat(Key::SoundOn, 0.5f); }, sound, Const::Sound::SOUND_ON, 1},
+        {"SaveGameOn 5 with progress",
+         [](auto& st) {
+             st.SetInt(Key::SaveGameOn, 5);
+             st.SetString(Key::EventInfo, std::string(128, '0'));
+         },
+         saveGame, Const::SaveGame::DATA_ARI, 1},
+        {"SaveGameOn 5 without progress", [](auto& st) { st.SetInt(Key::SaveGameOn, 5); }, saveGame,
+         Const::SaveGame::DATA_NASHI, 1},
+        {"SaveGameOn text with a held slot",
+         [](auto& st) {
+             st.SetString(Key::SaveGameOn, "yes");
+             st.SetInt("Item4", 3);
+         },
+         saveGame, Const::SaveGame::DATA_ARI, 1},
+        {"SaveGameOn text 1", [](auto& st) { st.SetString(Key::SaveGameOn, "1"); }, saveGame,
+         Const::SaveGame::DATA_ARI, 0},
+        {"MusicVolume text 0.5", [](auto& st) { st.SetString(Key::MusicVolume, "0.5"); }, music, 50, 0},
+        {"MusicVolume whole 0", [](auto& st) { st.SetInt(Key::MusicVolume, 0); }, music, 0, 0},
+        {"MusicVolume text loud", [](auto& st) { st.SetString(Key::MusicVolume, "loud"); }, music, 100, 1},
+        {"Item1 text 12", [](auto& st) { st.SetString("Item1", "12"); }, slot1, 12, 0},
+        {"Item1 text x", [](auto& st) { st.SetString("Item1", "x"); }, slot1, 99, 1},
+        {"EventInfo a number", [](auto& st) { st.SetInt(Key::EventInfo, 1111); }, event3, 0, 1},
+        {"Language 12", [](auto& st) { st.SetInt(Key::Language, 12); }, language, Const::Language::ENGLISH, 1},
+        {"Language text", [](auto& st) { st.SetString(Key::Language, "ja"); }, language, Const::Language::ENGLISH, 1},
+        {"Language text 1", [](auto& st) { st.SetString(Key::Language, "1"); }, language, Const::Language::JAPANESE, 0},
+    };
+    for (const auto& k : cases) {
+        testsupport::WorldOptions o;
+        o.systemLanguage = "ko_KR.UTF-8";  // never what a bad stored language gives
+        auto& c = MakeController(5, o);
+        k.setup(store());
+        c.DataLoadProc();
+        EXPECT_EQ(k.check(state()), k.expected) << k.what;
+        EXPECT_EQ(world().log().CountContaining("ERROR"), k.errors) << k.what;
+        world_.reset();
+        ApplicationController::ResetState();
+    }
 }
 
 TEST(AspectTest, ClassesAtAndAroundTheirBounds) {

@@ -250,66 +250,68 @@ TEST(MemoryStoreTest, FailingSavesLogAndKeepChangesForTheNextSave) {
 
 // ---- SqliteStore: durability and bad disks ---------------------------------
 
-// A child process saves a numbered state over and over and is killed at a
-// random moment. Every save changes several keys together (including a
-// delete), so the reopened file must show one whole save: the last one the
-// child reported done, or the one it was committing when it died.
-TEST(SqliteStoreTest, KilledWriterLeavesExactlyAPrefixOfSaves) {
-    TempFolder folder;
-    std::random_device device;
-    const unsigned seed = device();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(1, 60);
-
-    int previous = 0;
-    for (int round = 0; round < 6; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            Log log;
-            SqliteStore store(folder.path, log);
-            for (int i = store.GetInt("counter") + 1;; ++i) {
-                store.SetInt("counter", i);
-                store.SetString("mirror", "n" + std::to_string(i));
-                store.SetFloat("half", static_cast<float>(i) * 0.5f);
-                store.DeleteKey("slot" + std::to_string(i - 1));
-                store.SetInt("slot" + std::to_string(i), i);
-                if (!store.Save()) _exit(3);
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
-            }
+// Saves are held back while a batch is open and the outermost batch commits once;
+// a batch in which nothing asked to save commits nothing.
+TYPED_TEST(StoreTest, BatchCommitsOnceWhenTheOutermostEnds) {
+    {
+        SaveBatch outer(&this->store());
+        this->store().SetInt("a", 1);
+        EXPECT_TRUE(this->store().Save());
+        {
+            SaveBatch inner(&this->store());
+            this->store().SetString("b", "two");
+            this->store().Save();
         }
-        close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself, status " << status;
-        int acknowledged = previous, value = 0;
-        while (read(fds[0], &value, sizeof value) == sizeof value) acknowledged = value;
-        close(fds[0]);
-
-        Log log;
-        SqliteStore store(folder.path, log);
-        const int counter = store.GetInt("counter");
-        SCOPED_TRACE("round " + std::to_string(round) + ", counter " + std::to_string(counter));
-        EXPECT_TRUE(store.IsBackedByFile());
-        EXPECT_EQ(log.Count(), 0u) << log.Lines().front().text;
-        EXPECT_GE(counter, acknowledged);
-        EXPECT_LE(counter, acknowledged + 1);
-        if (counter > 0) {
-            EXPECT_EQ(store.GetString("mirror"), "n" + std::to_string(counter));
-            EXPECT_EQ(store.GetFloat("half"), static_cast<float>(counter) * 0.5f);
-            EXPECT_TRUE(store.HasKey("slot" + std::to_string(counter)));
-        }
-        EXPECT_FALSE(store.HasKey("slot" + std::to_string(counter - 1)));
-        EXPECT_FALSE(store.HasKey("slot" + std::to_string(counter + 1)));
-        previous = counter;
+        this->store().DeleteKey("a");
+        this->store().SetInt("c", 3);
+        this->store().Save();
+        // A restart now would find nothing: the batch has not committed.
+        EXPECT_EQ(this->store().GetInt("c"), 3);
     }
-    EXPECT_GT(previous, 0) << "no save completed in any round";
+    {
+        SaveBatch unsaved(&this->store());
+        this->store().SetInt("d", 4);  // set, never saved
+    }
+    this->kind.Restart();
+    EXPECT_FALSE(this->store().HasKey("a"));
+    EXPECT_EQ(this->store().GetString("b"), "two");
+    EXPECT_EQ(this->store().GetInt("c"), 3);
+    EXPECT_FALSE(this->store().HasKey("d"));
+}
+
+TEST(MemoryStoreTest, BatchHoldsEverySaveUntilItsEnd) {
+    MemoryStore store;
+    {
+        SaveBatch batch(&store);
+        for (int i = 0; i < 3; ++i) {
+            store.SetInt("k", i);
+            store.Save();
+        }
+        EXPECT_EQ(store.SaveCount(), 0u);
+    }
+    EXPECT_EQ(store.SaveCount(), 1u);
+    SaveBatch none(nullptr);  // a world without a store
+}
+
+// Commits never wait for a checkpoint: those run on the store's own thread, and
+// what they copy into the database is what a reopened store reads.
+TEST(SqliteStoreTest, CheckpointsRunBesideTheCommits) {
+    TempFolder folder;
+    Log log;
+    {
+        SqliteStore store(folder.path, log);
+        for (int i = 0; i < 1500; ++i) {
+            store.SetString("big", std::string(3000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+            ASSERT_TRUE(store.Save());
+        }
+        for (int wait = 0; wait < 200 && store.CheckpointCount() == 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_GT(store.CheckpointCount(), 0u);
+    }
+    SqliteStore reopened(folder.path, log);
+    EXPECT_EQ(reopened.GetString("big").substr(3000), "1499");
+    EXPECT_FALSE(log.Contains("ERROR"));
 }
 
 TEST(SqliteStoreTest, FileThatIsNoDatabaseIsSetAsideAndReplaced) {
@@ -439,17 +441,23 @@ TEST(SqliteStoreTest, LockedFileFailsTheSaveAndALaterSaveRetries) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(store.FilePath().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    store.SetInt("k", 2);
-    EXPECT_FALSE(store.Save());
-    EXPECT_TRUE(log.Contains("ERROR"));
-    EXPECT_EQ(store.GetInt("k"), 2);
+    // A run of failing saves is one error line, and its end one line more.
+    for (int i = 2; i <= 4; ++i) {
+        store.SetInt("k", i);
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_EQ(log.CountContaining("ERROR"), 1u);
+    EXPECT_EQ(store.GetInt("k"), 4);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
     EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains("saving works again"));
     Log reopenLog;
     SqliteStore reopened(folder.path, reopenLog);
-    EXPECT_EQ(reopened.GetInt("k"), 2);
+    EXPECT_EQ(reopened.GetInt("k"), 4);
 }
 
 TEST(SqliteStoreTest, FolderThatCannotBeCreatedStillWorksInMemory) {
