@@ -4,6 +4,7 @@
 // after every object of the build exists.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -48,8 +49,25 @@ Component* FindComponentByTypeName(Object* o, std::string_view typeName);
 template <>
 struct FieldCodec<int> {
     static bool Load(int& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        if (j.is_number_integer() || j.is_boolean()) { f = j.get<int>(); return true; }
-        if (j.is_number()) { f = static_cast<int>(j.get<double>()); return true; }
+        if (j.is_boolean()) { f = j.get<bool>() ? 1 : 0; return true; }
+        // Whole numbers outside int are refused, never cast.
+        if (j.is_number_unsigned()) {
+            if (j.get<std::uint64_t>() > 2147483647u) { err = "expects an integer that fits 32 bits"; return false; }
+            f = static_cast<int>(j.get<std::uint64_t>());
+            return true;
+        }
+        if (j.is_number_integer()) {
+            const std::int64_t v = j.get<std::int64_t>();
+            if (v < INT32_MIN || v > INT32_MAX) { err = "expects an integer that fits 32 bits"; return false; }
+            f = static_cast<int>(v);
+            return true;
+        }
+        if (j.is_number()) {
+            const double d = j.get<double>();
+            if (!(d > -2147483649.0 && d < 2147483648.0)) { err = "expects an integer that fits 32 bits"; return false; }
+            f = static_cast<int>(d);
+            return true;
+        }
         err = "expects an integer";
         return false;
     }

@@ -6,7 +6,13 @@ bool Value::ToInt(int& out) const {
     switch (kind()) {
         case Kind::Int: out = std::get<int>(data_); return true;
         case Kind::Bool: out = std::get<bool>(data_) ? 1 : 0; return true;
-        case Kind::Float: out = static_cast<int>(std::get<float>(data_)); return true;
+        case Kind::Float: {
+            // A number no int can hold is refused rather than cast.
+            const float f = std::get<float>(data_);
+            if (!(f > -2147483904.0f && f < 2147483648.0f)) return false;
+            out = static_cast<int>(f);
+            return true;
+        }
         default: return false;
     }
 }

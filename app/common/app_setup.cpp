@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -119,11 +120,44 @@ bool OpenResources(const std::string& program, CommonOptions& options, ResourceF
 }
 
 namespace {
+std::string SettingsPath(const std::string& resources) { return resources + "/Settings.json"; }
+}  // namespace
+
+bool CheckStartOptions(const CommonOptions& options, const char* program) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.resources, ec)) {
+        std::fprintf(stderr, "%s: the resources folder \"%s\" does not exist\n", program, options.resources.c_str());
+        return false;
+    }
+    const std::string scene = options.resources + "/Scenes/" + options.scene + ".json";
+    if (options.scene.empty() || !std::filesystem::is_regular_file(scene, ec)) {
+        std::fprintf(stderr, "%s: there is no scene \"%s\" (no file %s)\n", program, options.scene.c_str(),
+                     scene.c_str());
+        return false;
+    }
+    if (options.settings.empty()) return true;
+    nlohmann::json known = nlohmann::json::object();
+    std::ifstream in(SettingsPath(options.resources));
+    if (in) {
+        known = nlohmann::json::parse(in, nullptr, false);
+        if (!known.is_object()) known = nlohmann::json::object();
+    }
+    for (const auto& [name, value] : options.settings) {
+        if (!known.contains(name)) {
+            std::fprintf(stderr, "%s: --set names an unknown setting \"%s\" (the settings are those of %s)\n",
+                         program, name.c_str(), SettingsPath(options.resources).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
 // Outside addresses and hosts are settings, never built into the code: the shipped
 // file names them (empty by default) and --set fills them for one run.
 void LoadSettings(engine::World& world, const CommonOptions& options) {
     auto& settings = world.services().settings;
-    const std::string path = world.config().resourcesRoot + "/Settings.json";
+    const std::string path = SettingsPath(world.config().resourcesRoot);
     std::ifstream in(path);
     if (in) {
         try {

@@ -69,6 +69,12 @@ private:
 // are missing or cannot be layered.
 bool OpenResources(const std::string& program, CommonOptions& options, ResourceFolders& folders);
 
+// The options that must name something that exists: the resources folder, the first
+// scene in it, and every --set name (a name that <resources>/Settings.json lists).
+// False, with a line on standard error prefixed with the program's name, when one
+// does not: the program then stops with a non-zero exit.
+bool CheckStartOptions(const CommonOptions& options, const char* program);
+
 // Screen size, editor flag and device language from the options, the outside
 // addresses and hosts (<resources>/Settings.json, then --set), then the settings
 // store and data files in the data folder. The language comes from --lang, else from

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     parser.AddCommon(options);
     switch (parser.Parse(argc, argv)) {
         case app::OptionParser::Result::Ok:
+            if (!app::CheckStartOptions(options, "escape-room")) return 2;
             break;
         case app::OptionParser::Result::Help:
             std::fputs(kUsage, stdout);

@@ -1,6 +1,8 @@
 #include "app/headless/driver.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -243,7 +245,13 @@ void Driver::AddBuiltins() {
 
     AddCommand("tapxy", "tapxy X Y: a tap at screen pixels, origin top-left", [](Driver& d, const CommandArgs& a) {
         a.Expect(2, 2, "tapxy X Y");
-        const glm::vec2 p(static_cast<float>(a.Number(0)), static_cast<float>(a.Number(1)));
+        // Screen pixels: anything beyond a million is no place on any screen.
+        auto pixel = [&](std::size_t i) {
+            const double v = a.Number(i);
+            if (std::fabs(v) > 1e6) throw CommandError("\"" + a[i] + "\" is outside -1000000..1000000");
+            return static_cast<float>(v);
+        };
+        const glm::vec2 p(pixel(0), pixel(1));
         const engine::ui::TapResult r = engine::ui::TapAt(d.world(), p);
         json j = TapAnswer(r);
         j["hit"] = PathOrNull(r.hit);

@@ -32,7 +32,7 @@ bool ParseOptions(int argc, char** argv, headless::DriverOptions& o) {
     parser.Text("--script", &o.script);
     switch (parser.Parse(argc, argv)) {
         case app::OptionParser::Result::Ok:
-            return true;
+            return app::CheckStartOptions(o, "escape-headless");
         case app::OptionParser::Result::Help:
             std::fputs(kUsage, stdout);
             std::exit(0);

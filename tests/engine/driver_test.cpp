@@ -138,24 +138,46 @@ TEST(Driver, SendParsesItsArgumentAsIntFloatBoolOrText) {
     }
 }
 
-TEST(Driver, MissingSceneIsALogLineAndStandardInputWorks) {
+TEST(Driver, StandardInputWorks) {
     TempDir dir;
-    const DriverRun run = RunDriver(dir, FixtureArgs("NoSuchScene"), "log\nbuttons\n", true);
+    const DriverRun run = RunDriver(dir, FixtureArgs("DriverScene"), "frames 1\nbuttons\n", true);
     ASSERT_EQ(run.status, 0);  // the end of input ends the run without quit
     ASSERT_EQ(run.answers.size(), 2u);
-    const std::string first = run.answers[0]["log"][0]["text"];
-    EXPECT_NE(first.find("NoSuchScene"), std::string::npos);
-    EXPECT_NE(first.find("ERROR"), std::string::npos);
-    EXPECT_TRUE(run.answers[1]["buttons"].empty());
+    EXPECT_FALSE(run.answers[1]["buttons"].empty());
 }
 
+// Options that make no sense, or name a folder, scene or setting that does not exist,
+// stop the driver with a reason on standard error before it answers anything.
 TEST(Driver, BadOptionsStopBeforeRunning) {
     TempDir dir;
-    for (const char* args : {"--screen 10by20", "--seed x", "--frobnicate", "--scene"}) {
-        SCOPED_TRACE(args);
-        const DriverRun run = RunDriver(dir, args, "buttons\n", true);
+    const std::string fixture = std::string("--resources '") + ESCAPE_FIXTURES_DIR "/ui' ";
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--screen 10by20", "bad screen"},
+        {"--seed x", "bad seed"},
+        {"--frobnicate", "unknown option"},
+        {"--scene", "needs a value"},
+        {"--resources '" + dir.File("nowhere") + "'", "does not exist"},
+        {fixture + "--scene NoSuchScene", "no scene \"NoSuchScene\""},
+        {"--set noSuchSetting=x", "unknown setting \"noSuchSetting\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const DriverRun run = RunDriver(dir, c.args, "buttons\n", true);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.lines.empty());
+        // The reason, as a person running it sees it.
+        std::string said;
+        const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " " + c.args + " </dev/null 2>&1";
+        if (FILE* pipe = popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            std::size_t n = 0;
+            while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) said.append(buf, n);
+            pclose(pipe);
+        }
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
     }
 }
 
