@@ -66,6 +66,11 @@ engine::Co CoFetchLineBannerSwitch(engine::World& world, std::shared_ptr<bool> o
     // connection, whatever scheme the host setting was written with. An empty host
     // gives an empty address, which the client answers as "no host set".
     std::string url = engine::BuildUrl(world.services().Setting("webHost"), kLineBannerSwitchPath);
+    if (url.empty()) {
+        // No host is the shipped configuration: the banner stays hidden, quietly.
+        world.log().WarningOnce("unset address webHost", "no web host is set (\"webHost\"); the banners stay hidden");
+        co_return;
+    }
     constexpr std::string_view plain = "http://";
     if (url.starts_with(plain)) url.replace(0, plain.size(), "https://");
     // Shared with the completion, which may arrive after this sequence has ended.
@@ -80,10 +85,11 @@ engine::Co CoFetchLineBannerSwitch(engine::World& world, std::shared_ptr<bool> o
     co_await engine::WaitUntil([pending] { return pending->done; });
     const engine::WebResult& result = answer->result;
     if (!result.ok) {
-        world.log().Error("*** Line Banner ERROR *** " + result.error);
+        world.log().Error("*** Line Banner ERROR *** " + engine::EscapedForLog(result.error));
         co_return;
     }
-    world.log().Info("Line Banner Controll = " + result.body);
+    // Whoever serves the file decides its text: never into the log as it came.
+    world.log().Info("Line Banner Controll = " + engine::EscapedForLog(result.body, 80));
     *on = result.body == "1";
 }
 
@@ -186,7 +192,8 @@ void ClearButtonObj::OpenReview() {
     m_OnButton = false;
     const std::string url = world().services().Setting("reviewUrl");
     if (url.empty()) {
-        world().log().Error("ClearButtonObj: no store review address is set (\"reviewUrl\")");
+        world().log().WarningOnce("unset address reviewUrl",
+                                  "ClearButtonObj: no store review address is set (\"reviewUrl\"); it opens nothing");
         return;
     }
     if (!engine::IsWebUrl(url)) {

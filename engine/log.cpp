@@ -63,6 +63,14 @@ void Log::Clear() {
     lines_.clear();
 }
 
+void Log::WarningOnce(std::string_view key, std::string_view text) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!onceKeys_.emplace(key).second) return;
+    }
+    Warning(text);
+}
+
 std::string EscapedForLog(std::string_view text, std::size_t maxBytes) {
     std::size_t keep = std::min(text.size(), maxBytes);
     // Back off to the start of a UTF-8 character.

@@ -3,6 +3,7 @@
 // programs may echo them to standard error.
 #include <cstddef>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class Log {
 public:
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    // A warning about a lasting condition (an address left unset): written the first
+    // time `key` is given in this log's life, then not again.
+    void WarningOnce(std::string_view key, std::string_view text);
     // Error lines always carry "ERROR" so that a reader (or a test) can grep for them.
     void Error(std::string_view text);
     void Write(LogLevel level, std::string_view text);
@@ -39,6 +43,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
+    std::set<std::string, std::less<>> onceKeys_;
     std::size_t capacity_ = 100000;
     bool echo_ = false;
 };

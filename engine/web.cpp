@@ -93,12 +93,12 @@ void WebClient::Complete(const PostToMain& post, WebCompletion done, WebResult r
 
 bool WebClient::RefuseUnusable(const std::string& url, WebCompletion& done, const PostToMain& post, Log* log) {
     if (url.empty()) {
-        if (log != nullptr) log->Warning("web: no host set; request not sent");
+        if (log != nullptr) log->WarningOnce("web: no host", "web: no host set; request not sent");
         Complete(post, std::move(done), WebResult::Failure(WebResult::ErrorClass::Connection, "no host set"));
         return true;
     }
     if (!IsWebUrl(url)) {
-        if (log != nullptr) log->Error("web: refused '" + url.substr(0, 200) + "': only http and https addresses");
+        if (log != nullptr) log->Error("web: refused '" + EscapedForLog(url) + "': only http and https addresses");
         Complete(post, std::move(done),
                  WebResult::Failure(WebResult::ErrorClass::Other, "not an http or https address"));
         return true;
@@ -214,8 +214,8 @@ void CurlWebClient::Run() {
             if (stopping_) break;
         }
         if (!result.ok) {
-            log_.Error("web: GET " + request.url + " failed (" + ErrorClassName(result.errorClass) + "): " +
-                       result.error);
+            log_.Error("web: GET " + EscapedForLog(request.url) + " failed (" + ErrorClassName(result.errorClass) +
+                       "): " + EscapedForLog(result.error));
         }
         Complete(post_, std::move(request.done), std::move(result));
     }
@@ -232,7 +232,9 @@ WebResult CurlWebClient::Perform(void* handle, const Request& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect may only lead to an encrypted address: a plain one would let anyone
+    // on the way answer in the server's name.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -9,6 +9,7 @@
 #include "core/application_controller.h"
 #include "core/button_feedback.h"
 #include "engine/object.h"
+#include "engine/log.h"
 #include "engine/outside.h"
 #include "engine/services.h"
 #include "engine/ui_layout.h"
@@ -45,7 +46,9 @@ void OpenSettingUrl(const engine::Component& who, const std::string& name) {
     engine::World& world = who.world();
     const std::string url = world.services().Setting(name);
     if (url.empty()) {
-        world.log().Error(Describing(who) + ": the setting \"" + name + "\" holds no address");
+        // Addresses ship empty, so this is the normal configuration, not a fault.
+        world.log().WarningOnce("unset address " + name,
+                                Describing(who) + ": the setting \"" + name + "\" holds no address; it opens nothing");
         return;
     }
     auto& opener = world.services().opener;
@@ -86,6 +89,24 @@ void MyAdsBannerButton::Describe(engine::TypeBuilder<MyAdsBannerButton>& t) {
     t.Op("OnMyAdsBannerButton", &MyAdsBannerButton::OnMyAdsBannerButton);
 }
 
+bool MyAdsBannerButton::HasAddress() const {
+    for (int i = 0; i < kTitleCount; ++i) {
+        if (this->*Flags()[i] &&
+            !world().services().Setting(LinkSetting::kPromoTitlePrefix + std::to_string(i + 1)).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MyAdsBannerButton::OnStart() {
+    if (HasAddress()) return;
+    world().log().WarningOnce("unset address promoTitleUrl",
+                              "MyAdsBannerButton: no promoted title has an address (\"promoTitleUrl<n>\"); the "
+                              "banner stays hidden");
+    object()->SetActive(false);
+}
+
 void MyAdsBannerButton::OnMyAdsBannerButton() {
     for (int i = 0; i < kTitleCount; ++i) {
         if (this->*Flags()[i]) OpenSettingUrl(*this, LinkSetting::kPromoTitlePrefix + std::to_string(i + 1));
@@ -106,6 +127,16 @@ void PelmoraBannerButton::OnStart() {
     }
     // Hidden, and so not tappable, until the request has ended one way or the other.
     rawImage->SetEnabled(false);
+    // Without a host for the picture or a page to open it stays hidden: that is the
+    // shipped configuration, not a fault.
+    for (const char* name : {LinkSetting::kWebHost, LinkSetting::kDeveloperPage}) {
+        if (world().services().Setting(name).empty()) {
+            world().log().WarningOnce(std::string("unset address ") + name,
+                                      std::string("PelmoraBannerButton: the setting \"") + name +
+                                          "\" holds no address; the banner stays hidden");
+            return;
+        }
+    }
     StartCoroutine(GetBannerImage());
 }
 
@@ -128,7 +159,8 @@ engine::Co PelmoraBannerButton::GetBannerImage() {
             // Any failure, not only a broken connection: a body cut at the size limit
             // must not be decoded as if it were the picture.
             w.log().Error("PelmoraBannerButton: banner picture not fetched (" +
-                          std::string(engine::ErrorClassName(result.errorClass)) + "): " + result.error);
+                          std::string(engine::ErrorClassName(result.errorClass)) +
+                          "): " + engine::EscapedForLog(result.error));
         } else if (engine::PictureResult decoded = engine::DecodePng(result.body); !decoded) {
             // The template's own picture stays rather than a broken one.
             w.log().Error("PelmoraBannerButton: the banner picture cannot be read: " + decoded.error);

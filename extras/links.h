@@ -71,6 +71,12 @@ public:
 
     // The flags in their order.
     static const std::array<bool MyAdsBannerButton::*, kTitleCount>& Flags();
+    // Whether a tap would open anything: some set flag's address is set.
+    bool HasAddress() const;
+
+protected:
+    // With nothing to open the banner hides itself.
+    void OnStart() override;
 };
 
 // The maker's banner: shows the picture from "/escape/pelmora_banner.png" on the web

@@ -140,7 +140,8 @@ void ScreenShotController::JizenLoadTextureFile() {
                 }
             }
         }
-        states += (i ? " " : "") + std::to_string(state);
+        if (i) states += ' ';
+        states += std::to_string(state);
     }
     world().log().Info("thumbnailInfo = " + states);
 }

@@ -142,8 +142,18 @@ bool CheckStartOptions(const CommonOptions& options, const char* program) {
         known = nlohmann::json::parse(in, nullptr, false);
         if (!known.is_object()) known = nlohmann::json::object();
     }
+    // A listed name, or one more of a listed family ("shareTitle.en" lists "shareTitle.<code>").
+    auto isKnown = [&](const std::string& name) {
+        if (known.contains(name)) return true;
+        const auto dot = name.find('.');
+        if (dot == std::string::npos || dot == 0) return false;
+        for (const auto& [listed, value] : known.items()) {
+            if (listed.compare(0, dot + 1, name, 0, dot + 1) == 0) return true;
+        }
+        return false;
+    };
     for (const auto& [name, value] : options.settings) {
-        if (!known.contains(name)) {
+        if (!isKnown(name)) {
             std::fprintf(stderr, "%s: --set names an unknown setting \"%s\" (the settings are those of %s)\n",
                          program, name.c_str(), SettingsPath(options.resources).c_str());
             return false;

@@ -237,19 +237,17 @@ TEST(CurlWebClientTest, FetchesTextAndBytesAndCompletesOnTheMainThread) {
     CurlWebClient web(c.post, log, TestOptions());
     web.GetText(server.Url("/hello"), c.Record());
     web.GetBytes(server.Url("/bytes"), c.Record());
-    web.GetText(server.Url("/redirect"), c.Record());
     web.GetBytes(server.Url("/big-streamed"), c.Record());  // fine under the larger bytes limit
     web.GetText(server.Url("/exactly-limit"), c.Record());
-    ASSERT_TRUE(c.AwaitResults(5));
+    ASSERT_TRUE(c.AwaitResults(4));
 
     EXPECT_TRUE(c.results[0].ok);
     EXPECT_EQ(c.results[0].body, "hello world");
     EXPECT_EQ(c.results[0].httpStatus, 200);
     ASSERT_EQ(c.results[1].body.size(), 256u);
     EXPECT_EQ(static_cast<unsigned char>(c.results[1].body[255]), 255);
-    EXPECT_EQ(c.results[2].body, "hello world");
-    EXPECT_EQ(c.results[3].body.size(), 100'000u);
-    EXPECT_EQ(c.results[4].body.size(), 64u * 1024);
+    EXPECT_EQ(c.results[2].body.size(), 100'000u);
+    EXPECT_EQ(c.results[3].body.size(), 64u * 1024);
     for (const auto& id : c.threads) EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_FALSE(log.Contains("ERROR"));
 }
@@ -267,6 +265,8 @@ TEST(CurlWebClientTest, FailuresAreClassifiedAndLogged) {
         {"not found", server.Url("/missing"), WebClient::BodyKind::Text, ErrorClass::Protocol, "HTTP 404"},
         {"server error", server.Url("/server-error"), WebClient::BodyKind::Bytes, ErrorClass::Protocol, "HTTP 500"},
         {"not HTTP", server.Url("/garbage"), WebClient::BodyKind::Text, ErrorClass::Protocol, ""},
+        // Only an encrypted address may be redirected to; this one leads to plain http.
+        {"redirect to http", server.Url("/redirect"), WebClient::BodyKind::Text, ErrorClass::Protocol, ""},
         {"announced too large", server.Url("/big-announced"), WebClient::BodyKind::Text, ErrorClass::Other,
          "larger than 65536"},
         {"streamed too large", server.Url("/big-streamed"), WebClient::BodyKind::Text, ErrorClass::Other,

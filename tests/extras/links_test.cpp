@@ -2,6 +2,8 @@
 // they are placed there, and on small objects built here where they are not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +194,39 @@ TEST_F(LinksTest, LayerButtonsOpenTheirAddressesAndAnUnsetOneOpensNothing) {
     EXPECT_TRUE(Tap(std::string(kTitle) + "LineObj"));
     EXPECT_TRUE(Opened().empty());
     EXPECT_TRUE(world().log().Contains("lineAccountUrl"));
+}
+
+// Addresses ship empty: that is the normal configuration, not an error. The banners
+// stay hidden without asking the web, taps open nothing, and each unset address is
+// one warning for the whole run, however often it is tapped.
+TEST_F(LinksTest, UnsetAddressesHideTheBannersAndWarnOncePerAddress) {
+    world().services().settings.clear();
+    BuildLayers();
+    title->SetActive(true);
+    clear->SetActive(true);
+    world().Find(std::string(kTitle) + "LineObj")->SetActive(true);
+    Step(3);
+    EXPECT_TRUE(web().Requested().empty());
+    const std::vector<std::string> tappable = [&] {
+        std::vector<std::string> paths;
+        for (const engine::Object* o : engine::ui::TappableObjects(world())) paths.push_back(o->Path());
+        return paths;
+    }();
+    for (const char* banner : {"MyAdsBannerButton", "PelmoraBannerButton"}) {
+        for (const char* layer : {kTitle, kClear}) {
+            const std::string path = std::string(layer) + banner;
+            EXPECT_EQ(std::count(tappable.begin(), tappable.end(), path), 0) << path << " can be tapped";
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        Tap(std::string(kTitle) + "LineObj");
+        Tap("CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleMenuButtonObj/PrivacyPolicyButton");
+    }
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_FALSE(world().log().Contains("ERROR"));
+    for (const char* name : {"lineAccountUrl", "privacyPolicyUrl", "webHost", "developerPageUrl"}) {
+        EXPECT_EQ(world().log().CountContaining(std::string("\"") + name + "\""), 1u) << name;
+    }
 }
 
 TEST_F(LinksTest, MakerButtonIgnoresASecondTapDuringItsPunch) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/application_controller.h"
+#include "engine/log.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/ui.h"
@@ -291,6 +292,10 @@ TEST_F(TitleTest, MessengerBannerBySwitchFileAndDeviceLanguage) {
         {"ja_JP.UTF-8", "switch.test", std::nullopt, true, nullptr},
         // A host written with a plain scheme is still asked over an encrypted connection.
         {"ja_JP.UTF-8", "http://switch.test", "1", true, "ImageJPN"},
+        // Whoever serves the file cannot write into the log as they like.
+        {"ja_JP.UTF-8", "switch.test", "\x1b[2J\r" + std::string(5000, 'x'), true, nullptr},
+        // No host is the shipped configuration: nothing asked, the banner hidden.
+        {"ja_JP.UTF-8", "", "1", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.host + " " + (c.body ? "\"" + *c.body + "\"" : "failure"));
@@ -320,9 +325,16 @@ TEST_F(TitleTest, MessengerBannerBySwitchFileAndDeviceLanguage) {
             EXPECT_EQ(Part(std::string(kBanner) + "/" + picture)->activeSelf(), expected) << picture;
         }
         if (c.body && c.requested) {
-            EXPECT_TRUE(world().log().Contains("Line Banner Controll = " + *c.body));
+            EXPECT_TRUE(world().log().Contains("Line Banner Controll = " + engine::EscapedForLog(*c.body, 80)));
         } else if (c.requested) {
             EXPECT_TRUE(world().log().Contains("*** Line Banner ERROR *** timed out"));
+        } else if (!*c.host) {
+            EXPECT_FALSE(world().log().Contains("ERROR"));
+            EXPECT_EQ(world().log().CountContaining("\"webHost\""), 1u);
+        }
+        for (const engine::LogLine& line : world().log().Lines()) {
+            EXPECT_LT(line.text.size(), 400u);
+            EXPECT_EQ(line.text.find_first_of("\x1b\r\n"), std::string::npos) << line.text;
         }
     }
 }
