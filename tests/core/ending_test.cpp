@@ -377,13 +377,17 @@ TEST_F(EndingTest, TitleButtonActsOnceAfterItsPunchAndStaysBusyUntilTheLayerShow
 }
 
 TEST_F(EndingTest, ReviewButtonOpensTheConfiguredStorePageOnlyWhenItIsAWebAddress) {
+    // An unset address is the shipped configuration (one warning for the run); an
+    // address that is no web address is an error at each tap.
     struct Case {
         const char* url;
         bool opens;
+        std::size_t errors;
+        std::size_t warnings;
     } cases[] = {
-        {"https://store.example/review", true},
-        {"", false},
-        {"file:///etc/passwd", false},
+        {"https://store.example/review", true, 0, 0},
+        {"", false, 0, 1},
+        {"file:///etc/passwd", false, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -400,7 +404,8 @@ TEST_F(EndingTest, ReviewButtonOpensTheConfiguredStorePageOnlyWhenItIsAWebAddres
         const std::vector<std::string> expected =
             c.opens ? std::vector<std::string>{c.url, c.url} : std::vector<std::string>{};
         EXPECT_EQ(opener->Opened(), expected);
-        EXPECT_EQ(world().log().CountContaining("ERROR"), errors + (c.opens ? 0 : 2));
+        EXPECT_EQ(world().log().CountContaining("ERROR"), errors + c.errors);
+        EXPECT_EQ(world().log().CountContaining("no store review address is set"), c.warnings);
         EXPECT_TRUE(Shown(kClear));
     }
 }

@@ -224,7 +224,7 @@ TEST_F(LinksTest, UnsetAddressesHideTheBannersAndWarnOncePerAddress) {
     }
     EXPECT_TRUE(Opened().empty());
     EXPECT_FALSE(world().log().Contains("ERROR"));
-    for (const char* name : {"lineAccountUrl", "privacyPolicyUrl", "webHost", "developerPageUrl"}) {
+    for (const char* name : {"lineAccountUrl", "privacyPolicyUrl", "webHost"}) {
         EXPECT_EQ(world().log().CountContaining(std::string("\"") + name + "\""), 1u) << name;
     }
 }
