@@ -123,6 +123,17 @@ namespace {
 std::string SettingsPath(const std::string& resources) { return resources + "/Settings.json"; }
 }  // namespace
 
+bool CheckResourceFolders(const CommonOptions& options, const char* program) {
+    std::error_code ec;
+    for (const std::string& folder : options.resourceFolders) {
+        if (!std::filesystem::is_directory(folder, ec)) {
+            std::fprintf(stderr, "%s: the resources folder \"%s\" does not exist\n", program, folder.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CheckStartOptions(const CommonOptions& options, const char* program) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options.resources, ec)) {

@@ -73,7 +73,10 @@ bool OpenResources(const std::string& program, CommonOptions& options, ResourceF
 // scene in it, and every --set name (a name that <resources>/Settings.json lists).
 // False, with a line on standard error prefixed with the program's name, when one
 // does not: the program then stops with a non-zero exit.
+// Call it once the resources are open (OpenResources).
 bool CheckStartOptions(const CommonOptions& options, const char* program);
+// Every folder given with --resources exists; else the same kind of stop.
+bool CheckResourceFolders(const CommonOptions& options, const char* program);
 
 // Screen size, editor flag and device language from the options, the outside
 // addresses and hosts (<resources>/Settings.json, then --set), then the settings

@@ -177,7 +177,6 @@ int main(int argc, char** argv) {
     parser.AddCommon(options);
     switch (parser.Parse(argc, argv)) {
         case app::OptionParser::Result::Ok:
-            if (!app::CheckStartOptions(options, "escape-room")) return 2;
             break;
         case app::OptionParser::Result::Help:
             std::fputs(kUsage, stdout);
@@ -187,7 +186,10 @@ int main(int argc, char** argv) {
             return 2;
     }
     app::ResourceFolders folders;
-    if (!app::OpenResources("escape-room", options, folders)) return 2;
+    if (!app::CheckResourceFolders(options, "escape-room") || !app::OpenResources("escape-room", options, folders) ||
+        !app::CheckStartOptions(options, "escape-room")) {
+        return 2;
+    }
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "escape-room: cannot start the video system: %s\n", SDL_GetError());

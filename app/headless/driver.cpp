@@ -96,11 +96,37 @@ std::string_view WordsAfter(std::string_view s, std::size_t words) {
     return s;
 }
 
+namespace {
+bool LooksLikeInteger(std::string_view s) {
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+// A number that the message's int or float cannot hold is an error, never cast.
 engine::Value ParseMessageArgument(std::string_view s) {
     long long i = 0;
-    if (ParseInt(s, i) && i >= INT32_MIN && i <= INT32_MAX) return engine::Value(static_cast<int>(i));
+    if (LooksLikeInteger(s)) {
+        if (!ParseInt(s, i) || i < INT32_MIN || i > INT32_MAX) {
+            throw CommandError("\"" + std::string(s) + "\" is outside the whole numbers a message takes");
+        }
+        return engine::Value(static_cast<int>(i));
+    }
     double d = 0.0;
-    if (ParseNumber(s, d)) return engine::Value(static_cast<float>(d));
+    if (ParseNumber(s, d)) {
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            throw CommandError("\"" + std::string(s) + "\" is outside the numbers a message takes");
+        }
+        return engine::Value(static_cast<float>(d));
+    }
+    // strtod also reads what overflows to infinity; that is a number out of range too.
+    if (const std::string copy(s); !copy.empty()) {
+        char* end = nullptr;
+        const double big = std::strtod(copy.c_str(), &end);
+        if (end == copy.c_str() + copy.size() && std::isinf(big) && copy.find_first_of("iI") == std::string::npos) {
+            throw CommandError("\"" + copy + "\" is outside the numbers a message takes");
+        }
+    }
     if (s == "true") return engine::Value(true);
     if (s == "false") return engine::Value(false);
     return engine::Value(std::string(s));

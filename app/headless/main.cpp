@@ -32,7 +32,7 @@ bool ParseOptions(int argc, char** argv, headless::DriverOptions& o) {
     parser.Text("--script", &o.script);
     switch (parser.Parse(argc, argv)) {
         case app::OptionParser::Result::Ok:
-            return app::CheckStartOptions(o, "escape-headless");
+            return true;
         case app::OptionParser::Result::Help:
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     app::ResourceFolders folders;
-    if (!app::OpenResources("escape-headless", options, folders)) return 2;
+    if (!app::CheckResourceFolders(options, "escape-headless") ||
+        !app::OpenResources("escape-headless", options, folders) ||
+        !app::CheckStartOptions(options, "escape-headless")) {
+        return 2;
+    }
     std::ifstream script;
     if (!options.script.empty()) {
         script.open(options.script);

@@ -181,6 +181,25 @@ TEST(Driver, BadOptionsStopBeforeRunning) {
     }
 }
 
+// Numbers no message or screen position can hold are error answers, never cast.
+TEST(Driver, OutOfRangeNumbersAreErrorAnswers) {
+    TempDir dir;
+    const DriverRun run = RunDriver(dir, FixtureArgs("DriverScene"),
+                                    "send Nobody Op 99999999999\n"
+                                    "send Nobody Op -2147483649\n"
+                                    "send Nobody Op 1e39\n"
+                                    "send Nobody Op 1e400\n"
+                                    "tapxy 1e300 5\n"
+                                    "send Nobody Op 2147483647\n");
+    ASSERT_EQ(run.answers.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(run.lines[i]);
+        ASSERT_TRUE(run.answers[i].contains("error"));
+        EXPECT_NE(run.answers[i]["error"].get<std::string>().find("outside"), std::string::npos);
+    }
+    EXPECT_EQ(run.answers[5]["arg"], "int 2147483647");
+}
+
 TEST(Driver, InspectShowsAnObjectAndCallSendsItAMessage) {
     TempDir dir;
     const std::string script =
