@@ -33,6 +33,16 @@ namespace game::rooms {
 // tagged "RoomController"), or null with an error line naming `who`.
 engine::Object* FindGimmickObject(engine::World& world, std::string_view childName, std::string_view who);
 
+// `fn`, run only while `owner` is alive: a completion that comes after its owner is
+// gone (the player left the close-up's screen) changes nothing.
+template <class F>
+auto WhileAlive(engine::Component* owner, F fn) {
+    engine::Ref<engine::Component> self(owner);
+    return [self, fn = std::move(fn)](auto&&... args) {
+        if (self) fn(std::forward<decltype(args)>(args)...);
+    };
+}
+
 // A world pose for an object a gimmick creates.
 struct Placement {
     glm::vec3 position{0.0f};
@@ -54,14 +64,9 @@ struct PoseBackup {
 
 class RoomGimmick : public engine::Component {
 public:
-    // Runs `fn` only while the component is alive: a completion that comes after its
-    // owner is gone changes nothing.
     template <class F>
     auto WhileAlive(F fn) {
-        engine::Ref<engine::Component> self(this);
-        return [self, fn = std::move(fn)](auto&&... args) {
-            if (self) fn(std::forward<decltype(args)>(args)...);
-        };
+        return rooms::WhileAlive(this, std::move(fn));
     }
 
 protected:
@@ -94,10 +99,7 @@ class GimmickScreen : public engine::Component {
 public:
     template <class F>
     auto WhileAlive(F fn) {
-        engine::Ref<engine::Component> self(this);
-        return [self, fn = std::move(fn)](auto&&... args) {
-            if (self) fn(std::forward<decltype(args)>(args)...);
-        };
+        return rooms::WhileAlive(this, std::move(fn));
     }
 
     bool busy() const { return m_OnButton; }
