@@ -1,14 +1,12 @@
 #pragma once
 // A small room for gimmick tests: the fixture room template from tests/fixtures/rooms
 // and stand-ins for the controllers a gimmick talks to, each writing
-// "<tag>.<message> <arg>" to one list.
+// "<object>.<message> <arg>" to one list (the room root is "Room").
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
-#include <array>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,52 +14,21 @@
 #include "engine/object.h"
 #include "engine/world.h"
 #include "support/game_fixture.h"
+#include "support/recorder.h"
 
 namespace roomtest {
 
-class Recorder : public engine::Component {
-    ESC_COMPONENT_TYPE(Recorder)
-public:
-    static void Describe(engine::TypeBuilder<Recorder>& t) {
-        BindPlain(t, std::make_index_sequence<kPlain.size()>{});
-        t.Op("DispLockImage", &Recorder::DispLockImage);
-        t.Op("UnDispMoveButton", &Recorder::UnDispMoveButton);
-        t.Op("OnScreenButton", &Recorder::OnScreenButton);
-        t.Op("DeleteItem", &Recorder::DeleteItem);
-        t.Op("GetItem", &Recorder::GetItem);
-    }
-    void DispLockImage(bool on) { Note("DispLockImage", on ? "true" : "false"); }
-    // As the screen host does: hiding the move buttons locks input.
-    void UnDispMoveButton() {
-        game::ApplicationController::State().onMoveLock = true;
-        Note("UnDispMoveButton");
-    }
-    void OnScreenButton(int screen) { Note("OnScreenButton", std::to_string(screen)); }
-    void DeleteItem(int item) { Note("DeleteItem", std::to_string(item)); }
-    void GetItem(int item) { Note("GetItem", std::to_string(item)); }
-
-    std::vector<std::string>* sink = nullptr;
-
-    void Note(const std::string& op, const std::string& arg = "") {
-        sink->push_back(object()->tag() + "." + op + (arg.empty() ? "" : " " + arg));
-    }
-
-private:
-    // Operations without argument that only record their own name.
-    static constexpr std::array<const char*, 11> kPlain = {
-        "UnlockLockImage",         "StartCinema",           "EndCinema",
-        "PlayLockKeySound",        "ChangeSky",             "DispInitUchiniwa",
-        "DeleteUsedEnergyBall",    "PlayOpenRocketFutaSound", "PlayOpenHirakidoSound",
-        "PlayMoveHondanaSound",    "PlayUgokasuBookSound"};
-    template <std::size_t I>
-    void PlainOp() {
-        Note(kPlain[I]);
-    }
-    template <std::size_t... I>
-    static void BindPlain(engine::TypeBuilder<Recorder>& t, std::index_sequence<I...>) {
-        (t.Op(kPlain[I], &Recorder::PlainOp<I>), ...);
-    }
+struct RoomVocabulary {
+    static constexpr const char* kTypeName = "RoomRecorder";
+    static constexpr const char* kSeparator = ".";
+    static constexpr testsupport::RecordedOp kOps[] = {
+        {"DispLockImage", testsupport::Arg::Bool}, {"UnlockLockImage"}, {"StartCinema"}, {"EndCinema"},
+        {"UnDispMoveButton"}, {"OnScreenButton", testsupport::Arg::Int}, {"DeleteItem", testsupport::Arg::Int},
+        {"GetItem", testsupport::Arg::Int}, {"DeleteUsedEnergyBall"}, {"PlayLockKeySound"}, {"ChangeSky"},
+        {"DispInitUchiniwa"}, {"PlayOpenRocketFutaSound"}, {"PlayOpenHirakidoSound"}, {"PlayMoveHondanaSound"},
+        {"PlayUgokasuBookSound"}};
 };
+using Recorder = testsupport::Recorder<RoomVocabulary>;
 
 class RoomTest : public testsupport::GameTest {
 protected:

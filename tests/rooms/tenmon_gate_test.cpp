@@ -32,7 +32,7 @@ TEST_F(TenmonGateTest, ContinuingWithTheEventShowsBothPairsOpen) {
 TEST_F(TenmonGateTest, DomeGatesOpenUnderTheNewSkyAndMoveOnASecondLater) {
     InitShikake();
     Gimmick("ShikakeTenmonGate")->SendMessage("OpenDomeGate");
-    EXPECT_EQ(calls, std::vector<std::string>{"RoomController.ChangeSky"});
+    EXPECT_EQ(calls, std::vector<std::string>{"Room.ChangeSky"});
     Wait(4.05f);
     ExpectGates(40.0f, 0.0f);
     EXPECT_EQ(Count("PanelWall.OnScreenButton 613"), 0);

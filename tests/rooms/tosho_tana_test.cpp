@@ -30,7 +30,7 @@ TEST_F(ToshoTanaTest, StartPosesShelfAndBookEachByItsOwnEvent) {
 TEST_F(ToshoTanaTest, TheShelfOpensTheGardenTurnsAsideAndMovesOn) {
     InitShikake();
     Gimmick("ShikakeToshoTana")->SendMessage("MoveTana");
-    EXPECT_EQ(calls, (std::vector<std::string>{"RoomController.DispInitUchiniwa",
+    EXPECT_EQ(calls, (std::vector<std::string>{"Room.DispInitUchiniwa",
                                                "AudioMixerController.PlayMoveHondanaSound"}));
     Wait(1.4f);
     EXPECT_EQ(Count("PanelWall.OnScreenButton 105"), 0);
