@@ -328,6 +328,24 @@ void ApplicationController::SaveItemTBLProc(int index) {
     store->Save();
 }
 
+void ApplicationController::SavePlayerPrefsEnergyBallPassPos() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    store->SetString(Key::EnergyBallPassPos, EncodeDigits(State().energyBallPassPos));
+    store->Save();
+}
+
+void ApplicationController::SavePlayerPrefsProgress() {
+    engine::SettingsStore* store = Store();
+    if (!store) return;
+    const GameState& s = State();
+    store->SetString(Key::EventInfo, EncodeFlags(s.eventInfo));
+    store->SetString(Key::ItemInfo, EncodeDigits(s.itemInfo));
+    for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) store->SetInt(Key::Item[slot], s.itemTBL[slot]);
+    store->SetInt(Key::SaveGameOn, s.saveGameOn);
+    store->Save();
+}
+
 void ApplicationController::SetNezumiNazoPattern() {
     GameState& s = State();
     s.nezumiNazoPattern = s.world ? s.world->RandomRange(0, 2) : 0;

@@ -31,6 +31,11 @@ public:
     static void SavePlayerPrefsAnswerInfo();
     static void SaveItemInfoProc();
     static void SaveItemTBLProc(int index);
+    // The six sockets to their key, saved at once.
+    static void SavePlayerPrefsEnergyBallPassPos();
+    // The flags, the item states, the twenty bar slots and `saveGameOn` to their keys,
+    // saved at once as one change.
+    static void SavePlayerPrefsProgress();
     static void SetNezumiNazoPattern();
     static void SetEnergyBallPassPos();
     static void NoSaveGameDataInit();

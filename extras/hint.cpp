@@ -6,6 +6,7 @@
 #include "core/application_controller.h"
 #include "core/button_feedback.h"
 #include "engine/object.h"
+#include "engine/templates.h"
 #include "engine/world.h"
 
 namespace game {
@@ -126,6 +127,14 @@ engine::Object* PageBoard::Open(const std::string& prefab) {
     } else {
         world().log().Error(std::string(type().name) + ": no main camera to record");
     }
+    // A set that is missing or broken would leave a board with nothing to close it by:
+    // one error line, and the caller closes the board again.
+    const engine::ParsedFile& file = world().templates().Get(prefab);
+    if (!file.json) {
+        world().log().Error(std::string(type().name) + ": no page set \"" + prefab + "\" (" + file.error +
+                            "); the board closes");
+        return nullptr;
+    }
     engine::Object* pageSet = world().Instantiate(prefab, object());
     if (pageSet) pageSet->SetLocalPosition(glm::vec3(0.0f));
     return pageSet;
@@ -168,6 +177,10 @@ void HintBoard::OnCreate() {
     }
     s.hintNo = m_HintNo;
     m_HintObj = Open("Hint/Hint" + std::to_string(m_HintNo));
+    if (!m_HintObj) {
+        CloseProc();
+        return;
+    }
     SaveHintInfo();
     SendToTag("RoomController", "UnDispScopeImageForHint");
 }
@@ -190,6 +203,10 @@ void AnswerBoard::Describe(engine::TypeBuilder<AnswerBoard>& t) {
 void AnswerBoard::OnCreate() {
     ApplicationController::State().onDispAnswer = true;
     m_AnswerObj = Open("Answer/Answer" + std::to_string(ApplicationController::State().hintNo));
+    if (!m_AnswerObj) {
+        CloseProc();
+        return;
+    }
     SaveAnswerInfo();
     SendToTag("RoomController", "UnDispScopeImageForHint");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/application_controller.h"
+#include "core/lock_steps.h"
 #include "core/screen_controller.h"
 #include "engine/audio_source.h"
 #include "engine/object.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* kRoomController = "RoomController";
 constexpr const char* kUIController = "UIController";
 constexpr const char* kAudioMixer = "AudioMixerController";
-constexpr const char* kPanelWall = "PanelWall";
 constexpr const char* kItemController = "ItemController";
 constexpr float kPressHalf = 0.05f;
 constexpr float kGuideEmptyScale = 0.6f;
@@ -262,8 +262,7 @@ void PuzzleUnit::FindGuideDots() {
 }
 
 void PuzzleUnit::MoveEnd() {
-    SendToTag(kUIController, "DispLockImage", engine::Value(true));
-    if (m_GrpButtonObj) m_GrpButtonObj->SetActive(true);
+    ShowLock(*this, m_GrpButtonObj.get());
     if (m_DisplayObj) m_DisplayObj->SetActive(true);
 }
 
@@ -604,8 +603,7 @@ void PuzzleUnit::FailureReset() {
 
 void PuzzleUnit::Unlock() {
     m_Solved = true;
-    SendToTag(kUIController, "UnlockLockImage");
-    if (m_GrpButtonObj) m_GrpButtonObj->SetActive(false);
+    OpenLock(*this, m_GrpButtonObj.get());
     if (shape_.hideGuideOnSuccess && m_GuideObj) m_GuideObj->SetActive(false);
     ApplicationController::SaveEventInfoProc(m_EventNo);
     if (!m_PassKey.empty()) RemovePass(m_PassKey);
@@ -617,15 +615,9 @@ void PuzzleUnit::Unlock() {
             SendToTag(kItemController, "DeleteItem", engine::Value(m_DeleteItemNo));
         }
     }
-    if (m_OnMoveScreenAfterUnlock) {
-        SendToTag(kPanelWall, "UnDispMoveButton");
-        StartCoroutine(MoveScreen());
-    }
+    if (m_OnMoveScreenAfterUnlock) MoveOnAfter(*this, m_MoveScreenTime, m_MoveScreenNo);
 }
 
-engine::Co PuzzleUnit::MoveScreen() {
-    co_await engine::WaitSeconds(m_MoveScreenTime);
-    SendToTag(kPanelWall, "OnScreenButton", engine::Value(m_MoveScreenNo));
-}
+engine::Co PuzzleUnit::MoveScreen() { return CoMoveScreen(world(), m_MoveScreenTime, m_MoveScreenNo); }
 
 }  // namespace game::units

@@ -393,23 +393,55 @@ TEST_F(PageSetTest, RightArrowPictureSwingsWhileShownAndStopsWhenHidden) {
     EXPECT_FLOAT_EQ(image->localPosition().x, stopped);
 }
 
-TEST_F(HintTest, StepWithoutPagesStillOpensAndClosesTheBoard) {
+// A set missing from the shipped data must not strand the player: the board that
+// asked for it writes one error line and closes, giving back the game layer and the
+// camera. The resources are the shipped ones without hint 2's and answer 1's sets.
+TEST_F(HintTest, AMissingSetClosesItsBoardAgainWithOneErrorLine) {
     testsupport::WorldOptions o;
-    o.resources = testsupport::OverlayResources("no-hint2", "", {"Hint/Hint2.json"});
+    o.resources = testsupport::OverlayResources("no-hint2-answer1", "", {"Hint/Hint2.json", "Answer/Answer1.json"});
     StartGame(o);
-    state().eventInfo[1] = true;  // hint 2's pages are left out
     engine::Object* cam = Camera();
     const glm::vec3 pos = cam->localPosition();
-    Send("DispHintBoard");
-    Step();
-    ASSERT_NE(Board("HintBoard"), nullptr);
-    EXPECT_EQ(state().hintNo, 2);
-    EXPECT_TRUE(world().log().Contains("Hint/Hint2"));
-    world().FindWithTag("HintBoard")->SendMessage("CloseProc");
-    Step();
+    auto errorsSince = [this](std::size_t from) {
+        std::vector<std::string> out;
+        for (const auto& line : world().log().LinesSince(from)) {
+            if (line.level == engine::LogLevel::Error) out.push_back(line.text);
+        }
+        return out;
+    };
+
+    // The hint board: hint 2 has no set.
+    state().eventInfo[1] = true;
+    std::size_t from = world().log().Count();
+    ASSERT_TRUE(TapHintButton());
+    Wait(0.3f);
     EXPECT_EQ(Board("HintBoard"), nullptr);
+    auto errors = errorsSince(from);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Hint/Hint2"), std::string::npos) << errors[0];
     EXPECT_TRUE(world().Find("CanvasUI/GameUIObj")->activeSelf());
+    EXPECT_FALSE(state().onDispHint);
+    EXPECT_FALSE(state().hintInfo[2]);
     EXPECT_EQ(cam->localPosition(), pos);
+
+    // The answer board, opened from hint 1's board: answer 1 has no set.
+    state().eventInfo[1] = false;
+    ASSERT_TRUE(TapHintButton());
+    Wait(0.3f);
+    ASSERT_NE(Board("HintBoard"), nullptr);
+    ASSERT_TRUE(Tap("HintBoard/Hint1/HintRightButton"));  // the answer button is on the last page
+    Wait(0.2f);
+    from = world().log().Count();
+    ASSERT_TRUE(Tap("HintBoard/Hint1/HintAnswerButton"));
+    Wait(0.5f);
+    EXPECT_EQ(Board("HintBoard"), nullptr);
+    EXPECT_EQ(Board("AnswerBoard"), nullptr);
+    errors = errorsSince(from);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Answer/Answer1"), std::string::npos) << errors[0];
+    EXPECT_TRUE(world().Find("CanvasUI/GameUIObj")->activeSelf());
+    EXPECT_FALSE(state().onDispAnswer);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(cam->localPosition()[i], pos[i], 1e-4f);
 }
 
 }  // namespace

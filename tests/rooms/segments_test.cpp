@@ -1,0 +1,274 @@
+// The room played by taps: each segment script of tests/rooms/scripts runs in the
+// headless driver twice, once from the step skipper's state of the step before it and
+// once chained from a new game through every earlier segment. Every tap must be taken
+// (save lines marked "# optional"), and at the end the events of the segment's steps
+// are set, the bar holds what the skipper's own table holds after its last step, the
+// screen is the stated one and the log has no error line but those of parts the room
+// does not have yet.
+//
+// Script lines are the driver's commands. A line may end in "# optional" (its tap may
+// go unanswered) or "# screen N" (the screen right after it, e.g. after a long wait).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/application_controller.h"
+#include "extras/hint.h"
+#include "extras/test_skip_board.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Segment {
+    const char* name;  // tests/rooms/scripts/<name>.txt
+    int fromSkip;      // the skipper's button whose state the script starts from
+    int lastStep;      // the last skipper step the script plays
+    int screenNo;      // where it ends
+};
+
+// One line per segment, in play order.
+const Segment kSegments[] = {
+    {"seg01", 1, 3, 108},
+};
+
+// Errors that name what the room does not have yet; anything else fails the run.
+const char* const kKnownMissing[] = {
+    "ShikakeLaser",  // the final sequence: its tower tops are set up at every title
+    "no host set",   // the title's banner: a test run has no outside host
+};
+
+constexpr const char* kTitle = "CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/";
+constexpr const char* kSkipBoard = "CanvasUI/PanelCanvas/TestSkipBoard/";
+
+struct Line {
+    std::string command;
+    std::string where;  // "<script>:<line>" for messages
+    bool optional = false;
+    int screenNo = 0;  // 0: not checked
+};
+
+struct StepTable {
+    std::vector<std::vector<int>> events, gained, removed;
+};
+
+std::string Trim(std::string s) {
+    s.erase(0, s.find_first_not_of(" \t"));
+    s.erase(s.find_last_not_of(" \t\r") + 1);
+    return s;
+}
+
+// The commands of a script with their annotations; comments and blank lines go.
+std::vector<Line> ReadScript(const std::string& text, const std::string& name) {
+    std::vector<Line> out;
+    std::istringstream in(text);
+    std::string raw;
+    for (int n = 1; std::getline(in, raw); ++n) {
+        std::string s = Trim(raw);
+        if (s.empty() || s[0] == '#') continue;
+        Line line{s, name + ":" + std::to_string(n)};
+        if (const auto hash = s.find(" #"); hash != std::string::npos) {
+            const std::string note = Trim(s.substr(hash + 2));
+            line.command = Trim(s.substr(0, hash));
+            line.optional = note == "optional";
+            if (note.rfind("screen ", 0) == 0) line.screenNo = std::stoi(note.substr(7));
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<Line> SegmentScript(const Segment& seg) {
+    const fs::path path = fs::path(ESCAPE_FIXTURES_DIR).parent_path() / "rooms" / "scripts" / (std::string(seg.name) + ".txt");
+    const std::string text = ReadFile(path);
+    EXPECT_FALSE(text.empty()) << "no script " << path;
+    return ReadScript(text, std::string(seg.name) + ".txt");
+}
+
+std::vector<Line> Preamble(const std::string& text, const char* name) { return ReadScript(text, name); }
+
+// From a fresh data folder: the skip board, button n, back at the title. The board is
+// opened in a game, as the menu's developer group opens it, so the title it returns to
+// comes up afresh with its continue button.
+std::vector<Line> SkipPreamble(int n) {
+    const bool page2 = n > game::TestSkipBoard::kButtonsPerPage;
+    std::string s = std::string("settle\ntap ") + kTitle + "StartButton\nsettle\n" +
+                    "send UIController DispTestSkipBoard\nsettle\n";
+    if (page2) s += std::string("tap ") + kSkipBoard + "P1Obj/NextButton\n";
+    s += std::string("tap ") + kSkipBoard + (page2 ? "P2Obj" : "P1Obj") + "/SkipButton" + std::to_string(n) + "\nsettle\n";
+    return Preamble(s, "skip preamble");
+}
+
+std::vector<Line> NewGamePreamble() {
+    return Preamble(std::string("settle\ntap ") + kTitle + "StartButton\nsettle\n", "new-game preamble");
+}
+
+// From the game to the title through the in-game menu, where the next segment continues.
+std::vector<Line> BackToTitle() {
+    return Preamble(
+        "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/MenuButton\nsettle\n"
+        "tap CanvasUI/PanelCanvas/MenuBoard/GoTitleButton\nsettle\n",
+        "back to the title");
+}
+
+StepTable ReadStepTable() {
+    StepTable t;
+    const json board = json::parse(ReadFile(fs::path(ESCAPE_RESOURCES_DIR) / "Board" / "TestSkipBoard.json"), nullptr,
+                                   false);
+    for (const json& c : board.value("components", json::array())) {
+        if (c.value("type", "") != "TestSkipBoard") continue;
+        const json& s = c["settings"];
+        t.events = s["m_StepEventNo"].get<std::vector<std::vector<int>>>();
+        t.gained = s["m_StepGetItemNo"].get<std::vector<std::vector<int>>>();
+        t.removed = s["m_StepDeleteItemNo"].get<std::vector<std::vector<int>>>();
+    }
+    return t;
+}
+
+// The bar after the skipper's steps 1..last, replayed by the skipper's own item steps.
+std::multiset<int> SkipperBar(const StepTable& t, int last) {
+    game::ApplicationController::ResetState();
+    game::GameState& s = game::ApplicationController::State();
+    s.itemTBL.fill(game::Const::EMPTY_SLOT);
+    for (int step = 0; step < last; ++step) {
+        const auto i = static_cast<std::size_t>(step);
+        if (i < t.gained.size()) {
+            for (int item : t.gained[i]) game::TestSkipBoard::GetItemProc(item);
+        }
+        if (i < t.removed.size()) {
+            for (int item : t.removed[i]) game::TestSkipBoard::DeleteItemProc(item);
+        }
+    }
+    std::multiset<int> bar;
+    for (int slot : s.itemTBL) {
+        if (slot != game::Const::EMPTY_SLOT) bar.insert(slot);
+    }
+    game::ApplicationController::ResetState();
+    return bar;
+}
+
+struct Run {
+    std::vector<Line> lines;
+    std::vector<json> answers;
+};
+
+// Runs the lines (with a state query after each "# screen" line and at the end, and
+// the log) in the driver on a fresh data folder.
+Run Play(std::vector<Line> lines) {
+    std::vector<Line> all;
+    for (const Line& l : lines) {
+        all.push_back(l);
+        if (l.screenNo != 0) all.push_back({"state", l.where + " (screen check)", false, l.screenNo});
+    }
+    all.push_back({"state", "end"});
+    all.push_back({"log 100000", "end"});
+
+    std::string dir = (fs::temp_directory_path() / "segment-XXXXXX").string();
+    if (!mkdtemp(dir.data())) return {};
+    const std::string scriptFile = (fs::path(dir) / "script.txt").string();
+    {
+        std::ofstream out(scriptFile);
+        for (const Line& l : all) out << l.command << "\n";
+    }
+    const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " --data-dir '" + dir + "/data' --script '" +
+                            scriptFile + "' 2>/dev/null";
+    Run run;
+    run.lines = all;
+    if (FILE* pipe = popen(cmd.c_str(), "r")) {
+        std::string out;
+        char buf[65536];
+        std::size_t n = 0;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        pclose(pipe);
+        std::istringstream answers(out);
+        std::string line;
+        while (std::getline(answers, line)) run.answers.push_back(json::parse(line, nullptr, false));
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return run;
+}
+
+void Check(const Run& run, const Segment& seg, const StepTable& table) {
+    ASSERT_EQ(run.answers.size(), run.lines.size()) << "the driver answered fewer lines than it was given";
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        const Line& l = run.lines[i];
+        const json& a = run.answers[i];
+        EXPECT_FALSE(a.contains("error")) << l.where << ": " << l.command << " -> " << a.dump();
+        if (l.command.rfind("tap ", 0) == 0 && !l.optional) {
+            EXPECT_TRUE(a.value("delivered", false)) << l.where << ": " << l.command << " -> " << a.dump();
+        }
+        if (l.command == "state" && l.screenNo != 0) {
+            EXPECT_EQ(a.value("nowScreenNo", -1), l.screenNo) << l.where;
+        }
+    }
+    const json& state = run.answers[run.answers.size() - 2];
+    EXPECT_EQ(state.value("nowScreenNo", -1), seg.screenNo);
+    const auto events = state.value("eventInfo", std::vector<int>{});
+    const auto& order = game::HintController::kHintOrder;
+    for (int step = 0; step < seg.lastStep && step < static_cast<int>(table.events.size()); ++step) {
+        for (int e : table.events[static_cast<std::size_t>(step)]) {
+            if (std::find(order.begin(), order.end(), e) == order.end()) continue;
+            const bool set = static_cast<std::size_t>(e) < events.size() && events[static_cast<std::size_t>(e)] != 0;
+            EXPECT_TRUE(set) << "event " << e << " of step " << step + 1 << " is not set";
+        }
+    }
+    std::multiset<int> held;
+    for (int slot : state.value("itemTBL", std::vector<int>{})) {
+        if (slot != game::Const::EMPTY_SLOT) held.insert(slot);
+    }
+    EXPECT_EQ(held, SkipperBar(table, seg.lastStep)) << "the bar after step " << seg.lastStep;
+    for (const json& entry : run.answers.back().value("log", json::array())) {
+        if (entry.value("level", "") != "error") continue;
+        const std::string text = entry.value("text", "");
+        const bool known = std::any_of(std::begin(kKnownMissing), std::end(kKnownMissing),
+                                       [&text](const char* k) { return text.find(k) != std::string::npos; });
+        EXPECT_TRUE(known) << text;
+    }
+}
+
+class SegmentTest : public ::testing::TestWithParam<Segment> {};
+
+TEST_P(SegmentTest, FromTheSkippersState) {
+    const Segment& seg = GetParam();
+    std::vector<Line> lines = SkipPreamble(seg.fromSkip);
+    const std::vector<Line> script = SegmentScript(seg);
+    lines.insert(lines.end(), script.begin(), script.end());
+    Check(Play(lines), seg, ReadStepTable());
+}
+
+TEST_P(SegmentTest, ChainedFromANewGame) {
+    const Segment& seg = GetParam();
+    std::vector<Line> lines = NewGamePreamble();
+    for (const Segment& earlier : kSegments) {
+        const std::vector<Line> back = BackToTitle();
+        lines.insert(lines.end(), back.begin(), back.end());
+        const std::vector<Line> script = SegmentScript(earlier);
+        lines.insert(lines.end(), script.begin(), script.end());
+        if (std::string(earlier.name) == seg.name) break;
+    }
+    Check(Play(lines), seg, ReadStepTable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, SegmentTest, ::testing::ValuesIn(kSegments),
+                         [](const ::testing::TestParamInfo<Segment>& p) { return std::string(p.param.name); });
+
+}  // namespace
