@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "core/application_controller.h"
 #include "core/audio_mixer.h"
 #include "core/const.h"
 #include "engine/audio_source.h"
 #include "engine/locale.h"
+#include "engine/text.h"
 #include "engine/ui_widgets.h"
 #include "extras/how_to_play.h"
 #include "extras/language_board.h"
@@ -281,6 +283,42 @@ TEST_F(HowToPlayTest, TextFollowsTheLanguageWhenThePageIsShown) {
     Turn("LeftButton");
     Turn("RightButton");
     ExpectAt(text, {163, 160, 0});
+}
+
+// Every page's explanation, in every language, stands inside the board and fits its
+// rect (best fit and wrapping, not cut off) wherever the language places it.
+TEST_F(HowToPlayTest, EveryTextFitsItsBoardInEveryLanguage) {
+    Open();
+    const auto panel = Board("HowToPlayBoard/Panel")->GetComponent<engine::RectTransform>()->ScreenRect();
+    ASSERT_TRUE(panel.has_value());
+    engine::FontLibrary fonts;
+    for (int language = 0; language <= Const::Language::ARABIC; ++language) {
+        const char* code = game::ApplicationController::LanguageCode(language);
+        SCOPED_TRACE(code);
+        state().language = language;
+        world().services().locale->SetCurrentLanguage(code);
+        fonts.SetLanguage(code);
+        for (int turn = 0; turn < 5; ++turn) {
+            Turn("RightButton");
+            SCOPED_TRACE("page " + std::to_string(ShownPage()));
+            engine::Object* text = Page(ShownPage())->Find("LocalizeObj/Text");
+            auto* rt = text->GetComponent<engine::RectTransform>();
+            const auto rect = rt->ScreenRect();
+            ASSERT_TRUE(rect.has_value());
+            // Inside the board's rim (a twentieth of its width).
+            const float rim = panel->width / 20;
+            EXPECT_GE(rect->x, panel->x + rim);
+            EXPECT_LE(rect->x + rect->width, panel->x + panel->width - rim);
+            if (!fonts.HasFonts()) continue;
+            const auto* label = text->GetComponent<engine::Text>();
+            const engine::UiRect box{0, 0, rt->sizeDelta().x, rt->sizeDelta().y};
+            const auto block = fonts.Layout(label->text(), box,
+                                            {float(label->fontSize()), label->alignment(), label->bestFit(),
+                                             float(label->minSize())});
+            EXPECT_LE(block.width, box.width + 0.5f) << label->text();
+            EXPECT_LE(block.height, box.height + 0.5f) << label->text();
+        }
+    }
 }
 
 TEST_F(HowToPlayTest, PageOneBlinksItsTapMark) {

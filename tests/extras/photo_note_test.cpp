@@ -371,6 +371,8 @@ TEST_F(PhotoNoteTest, CameraButtonAndBoardFitTheScreenShape) {
         {1180, 1690, {310, 418, 0}},  // 41:59
         {1000, 1500, {260, 418, 0}},  // 2:3
         {1080, 2340, {260, 468, 0}},  // 9:19
+        {540, 1170, {260, 468, 0}},   // 9:19
+        {1242, 2688, {260, 468, 0}},  // 9:19
         {1080, 2160, {260, 418, 0}},  // 1:2
         {1080, 1920, {260, 418, 0}},
     };
@@ -378,6 +380,18 @@ TEST_F(PhotoNoteTest, CameraButtonAndBoardFitTheScreenShape) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         StartGame(c.width, c.height);
         EXPECT_EQ(world().Find(kCameraButton)->localPosition(), c.at);
+
+        // On every shape the camera button keeps clear of the menu row's buttons.
+        auto camera = world().Find(kCameraButton)->GetComponent<engine::RectTransform>()->ScreenRect();
+        ASSERT_TRUE(camera.has_value());
+        for (const char* button : {"CanvasUI/GameUIObj/GameUICanvas/MenuObj/HintButton",
+                                   "CanvasUI/GameUIObj/GameUICanvas/MenuObj/MenuButton"}) {
+            auto other = world().Find(button)->GetComponent<engine::RectTransform>()->ScreenRect();
+            ASSERT_TRUE(other.has_value()) << button;
+            const bool apart = other->x + other->width <= camera->x || camera->x + camera->width <= other->x ||
+                               other->y + other->height <= camera->y || camera->y + camera->height <= other->y;
+            EXPECT_TRUE(apart) << button;
+        }
 
         // The slots and the return button stay on the screen and out of the photos.
         OpenBoard();

@@ -41,6 +41,11 @@ std::vector<View> Views() {
     views.push_back({"press-unit", "en", std::string(kStart) + "send PanelWall OnScreenButton 104\nsettle\n"});
     views.push_back({"menu-board", "de",
                      std::string(kStart) + "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/MenuButton\nsettle\n"});
+    // The longest how-to-play page, in a language whose words run long.
+    views.push_back({"howto-ru", "ru",
+                     "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleMenuButtonObj/HowToPlayButton\nsettle\n"
+                     "tap CanvasUI/PanelCanvas/HowToPlayBoard/RightButton\nsettle\n"
+                     "tap CanvasUI/PanelCanvas/HowToPlayBoard/RightButton\nsettle\n"});
     return views;
 }
 
