@@ -104,6 +104,20 @@ public:
         return *this;
     }
 
+    // A setting that fills one element of an array member (settings named one per
+    // element, such as "m_Button1Pass", "m_Button2Pass", ...); the array grows to hold it.
+    template <class F, class C>
+    TypeBuilder& FieldAt(const char* name, std::vector<F> C::*member, std::size_t index) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields[name] = [member, index](Component& c, const nlohmann::json& j, BuildContext& ctx,
+                                             std::string& err) {
+            std::vector<F>& v = static_cast<T&>(c).*member;
+            if (v.size() <= index) v.resize(index + 1);
+            return FieldCodec<F>::Load(v[index], j, ctx, err);
+        };
+        return *this;
+    }
+
     // Operations with no argument or one (int, bool, float, string or a record).
     template <class R>
     TypeBuilder& Op(const char* name, R (T::*fn)()) {

@@ -52,6 +52,10 @@ engine::Object* PuzzleUnit::part(int index) const {
     return m_ButtonObj[static_cast<std::size_t>(index)].get();
 }
 
+bool PuzzleUnit::InInput(int code) const {
+    return std::find(m_InputAngoTBL.begin(), m_InputAngoTBL.end(), code) != m_InputAngoTBL.end();
+}
+
 std::size_t PuzzleUnit::InputLength() const {
     return shape_.fixedLength > 0 ? static_cast<std::size_t>(shape_.fixedLength) : m_Kaito.size();
 }
@@ -66,7 +70,7 @@ void PuzzleUnit::OnCreate() {
 
     m_GrpButtonObj = object()->Find("GrpButtonObj");
     if (m_GrpButtonObj) {
-        m_GrpButtonObj->SetActive(false);
+        if (shape_.hideControlsAtCreation) m_GrpButtonObj->SetActive(false);
     } else {
         log.Error(me + ": no child \"GrpButtonObj\"");
     }
@@ -110,6 +114,9 @@ void PuzzleUnit::OnCreate() {
             }
         }
     }
+    m_InputAngoIndex = 0;
+    m_Lit.assign(m_ButtonObj.size(), 0);
+    OnUnitCreated();
     Redraw();
     if (shape_.atCreation != AtCreation::Keep) {
         for (std::size_t i = 0; i < m_InputAngoTBL.size(); ++i) {
@@ -200,6 +207,7 @@ void PuzzleUnit::CheckTables() {
 
 int PuzzleUnit::CycleLength(std::size_t) const {
     if (shape_.cycleLength > 0) return shape_.cycleLength;
+    if (shape_.paletteLamps) return static_cast<int>(m_Palette.size());
     return static_cast<int>(shape_.look == Look::Sprite ? m_SpriteList.size() : m_Table.size());
 }
 
@@ -228,11 +236,12 @@ void PuzzleUnit::FindParts() {
     const std::vector<std::string> paths = PartPaths();
     const std::string me = type().name;
     if (!root) log.Error(me + ": no object tagged \"" + m_TagName + "\" to find its parts under");
-    if (shape_.fixedLength > 0 && paths.size() != static_cast<std::size_t>(shape_.fixedLength)) {
-        log.Error(me + ": " + std::to_string(paths.size()) + " part paths for " + std::to_string(shape_.fixedLength) +
+    const int controls = shape_.controlCount > 0 ? shape_.controlCount : shape_.fixedLength;
+    if (controls > 0 && paths.size() != static_cast<std::size_t>(controls)) {
+        log.Error(me + ": " + std::to_string(paths.size()) + " part paths for " + std::to_string(controls) +
                   " controls; the controls without a path have no part");
     }
-    const bool lamps = shape_.offColorField != nullptr;
+    const bool lamps = shape_.offColorField != nullptr || shape_.paletteLamps;
     m_ButtonRenderer.clear();
     for (const std::string& path : paths) {
         // An empty path would name the root itself, which would then be pressed and painted.
@@ -270,8 +279,13 @@ void PuzzleUnit::ButtonProc(int buttonNo) { StepProc(buttonNo, 1); }
 
 void PuzzleUnit::StepProc(int buttonNo, int by) {
     if (m_OnButton) return;
+    if (shape_.input == InputRule::Order && InInput(buttonNo + 1)) return;
     m_OnButton = true;
     PlayTapSound();
+    if (shape_.feedback == Feedback::Own) {
+        OwnTap(buttonNo);
+        return;
+    }
 
     if (shape_.feedback == Feedback::Dial) {
         // The turn of the look holds the busy flag until its last frame.
@@ -303,8 +317,10 @@ void PuzzleUnit::StepProc(int buttonNo, int by) {
     } else if (shape_.feedback == Feedback::ScalePulse) {
         there = tweens.Scale(p, m_ScaleValue, kPressHalf);
         back = tweens.Scale(p, 1.0f, kPressHalf);
-    } else {
+    } else if (shape_.feedback == Feedback::Turn) {
         there = TurnTween(p, buttonNo);
+    } else {
+        there = FeedbackTween(p, buttonNo);
     }
     s.Append(there);
     if (shape_.record == RecordAt::PressBottom) {
@@ -343,6 +359,8 @@ engine::Tween PuzzleUnit::TurnTween(engine::Object* p, int buttonNo) const {
     return world().tweens().Rotate(p, to, shape_.turnSeconds, engine::RotateMode::Euler).SetEase(engine::Ease::Linear);
 }
 
+engine::Tween PuzzleUnit::FeedbackTween(engine::Object*, int) { return {}; }
+
 void PuzzleUnit::FinishTap(int buttonNo, int by) {
     if (shape_.record == RecordAt::PressEnd) Record(buttonNo, by);
     m_OnButton = false;
@@ -360,8 +378,16 @@ void PuzzleUnit::Record(int buttonNo, int by) {
     // so a solved keyed unit leaves nothing behind.
     if (m_Solved) return;
     std::vector<int>& in = m_InputAngoTBL;
-    if (in.empty()) return;
     const int code = buttonNo + 1;
+    // The lamp lights even when the answer, and so the input, is empty: the tap is seen
+    // and nothing is written past the table.
+    if (shape_.input == InputRule::Order && static_cast<std::size_t>(buttonNo) < m_Lit.size()) {
+        m_Lit[static_cast<std::size_t>(buttonNo)] = 1;
+    }
+    if (in.empty()) {
+        Redraw();
+        return;
+    }
     switch (shape_.input) {
         case InputRule::Sequence: {
             auto empty = std::find(in.begin(), in.end(), 0);
@@ -393,6 +419,10 @@ void PuzzleUnit::Record(int buttonNo, int by) {
             DrawEntry(entry, before, true);
             return;
         }
+        case InputRule::Order:
+            in[m_InputAngoIndex] = code;
+            if (m_InputAngoIndex + 1 < in.size()) ++m_InputAngoIndex;
+            break;
     }
     InputChanged();
 }
@@ -404,6 +434,8 @@ void PuzzleUnit::InputChanged() {
 
 void PuzzleUnit::ClearAngo() {
     std::fill(m_InputAngoTBL.begin(), m_InputAngoTBL.end(), 0);
+    std::fill(m_Lit.begin(), m_Lit.end(), 0);
+    m_InputAngoIndex = 0;
     Redraw();
 }
 
@@ -508,14 +540,27 @@ void PuzzleUnit::DrawGroup(std::size_t entry, int value, bool animate) {
     }
 }
 
-void PuzzleUnit::PaintLamps() {
+void PuzzleUnit::PaintLamps(bool allOff) {
     // The renderer holds its own material, so painting one lamp leaves the others that
     // were built from the same material alone.
-    for (std::size_t i = 0; i < m_ButtonRenderer.size() && i < m_InputAngoTBL.size(); ++i) {
-        if (engine::MeshRenderer* r = m_ButtonRenderer[i].get()) {
-            r->material().color = (m_InputAngoTBL[i] != 0 ? m_OnColor : m_OffColor).ToColor();
+    const bool byOrder = shape_.input == InputRule::Order;
+    const std::vector<int>& state = byOrder ? m_Lit : m_InputAngoTBL;
+    for (std::size_t i = 0; i < m_ButtonRenderer.size(); ++i) {
+        engine::MeshRenderer* r = m_ButtonRenderer[i].get();
+        if (!r) continue;
+        const int value = allOff || i >= state.size() ? 0 : state[i];
+        if (shape_.paletteLamps) {
+            if (value >= 0 && static_cast<std::size_t>(value) < m_Palette.size()) {
+                r->material().color = m_Palette[static_cast<std::size_t>(value)].ToColor();
+            }
+        } else {
+            r->material().color = (value != 0 ? m_OnColor : m_OffColor).ToColor();
         }
     }
+}
+
+void PuzzleUnit::OnDestroyed() {
+    if (shape_.lampsOffWhenDestroyed) PaintLamps(true);
 }
 
 void PuzzleUnit::RedrawGuide() {
@@ -579,6 +624,12 @@ bool PuzzleUnit::CheckAngo() const {
     return false;
 }
 
+bool PuzzleUnit::TryUnlock() {
+    if (m_Solved || !CheckHint() || !CheckAngo()) return false;
+    Unlock();
+    return true;
+}
+
 void PuzzleUnit::OnOKButton() {
     if (m_Solved) return;
     if (CheckHint() && shape_.okLogSeparator) {
@@ -589,12 +640,17 @@ void PuzzleUnit::OnOKButton() {
         }
         world().log().Info(line);
     }
-    if (!CheckHint() || !CheckAngo()) {
+    if (shape_.okLog) {
+        std::string line = shape_.okLog;
+        for (std::size_t i = 0; i < m_InputAngoTBL.size(); ++i) {
+            line += (i ? " " : "") + std::to_string(m_InputAngoTBL[i]);
+        }
+        world().log().Info(line);
+    }
+    if (!TryUnlock()) {
         SendToTag(kAudioMixer, "PlayLockKeySound");
         FailureReset();
-        return;
     }
-    Unlock();
 }
 
 void PuzzleUnit::FailureReset() {

@@ -5,7 +5,7 @@
 // feedback a tap gets, which options it has and whether its input is kept between
 // entries of its screen. Everything the kinds have in common — hiding and showing the
 // controls, the lock icon, the busy flag, tap sounds, press, pulse and turn feedback, guide
-// dots, lamps painted from the input, the hint gate, the answer check, the failure
+// dots, lamps painted from the input or a palette, the hint gate, the answer check, the failure
 // reset, the success sequence with its options and the move on after unlock — lives
 // here once.
 //
@@ -58,6 +58,8 @@ enum class Feedback {
                  // linear: control 0 turns the negative way, every other control the positive way
     Dial,        // the input changes at once and the part makes the dial turn to its new
                  // angle (Look::Dial); further taps wait until the turn is over
+    Pose,        // one motion the kind gives (FeedbackTween), e.g. to the pose of the new entry
+    Own,         // the kind runs the whole tap (OwnTap) and ends it with EndTap()
 };
 
 // How each input entry shows, besides guide dots and lamps. UI looks find the element of
@@ -98,6 +100,9 @@ enum class InputRule {
     Window,    // the last presses: shift everything one down, code i+1 into the last entry
     Toggle,    // entry i flips between 0 and 1
     Cycle,     // entry i steps by one (back for the kinds' back taps) and wraps at the cycle length
+               // (KindShape::cycleLength, else the palette's length, else the look's table)
+    Order,     // each control once: code i+1 into the next entry, which stops at the last one;
+               // the control lights up; a tap on a control whose code is in the input is ignored
 };
 
 // How OK judges the input against the answer.
@@ -111,11 +116,13 @@ enum class AnswerRule {
 
 struct KindShape {
     // Setting names.
-    const char* answerField = "m_Kaito";
+    const char* answerField = "m_Kaito";  // null: the kind has no answer setting
     const char* rootTagField = nullptr;  // the setting naming the parts' root tag; null: "RoomController"
     const char* scaleField = nullptr;    // the pulse scale's setting, for Feedback::ScalePulse
     // Controls.
     bool hasParts = true;  // 3D parts in the room, one per control
+    int controlCount = 0;  // controls (and parts) when not as many as fixedLength
+    bool hideControlsAtCreation = true;
     Feedback feedback = Feedback::Press;
     int pressWays = 6;  // 6: every Hoko; 4: forward, back, right, left (anything else presses left)
     const char* pressOptionField = nullptr;  // a bool setting without which a tap has no feedback
@@ -133,6 +140,9 @@ struct KindShape {
     // settings holding the two colours; null: the parts are not painted.
     const char* offColorField = nullptr;
     const char* onColorField = nullptr;
+    // Lamps painted in the palette colour of their entry (the kind fills m_Palette).
+    bool paletteLamps = false;
+    bool lampsOffWhenDestroyed = false;
     // Input.
     InputRule input = InputRule::Sequence;
     int fixedLength = 0;   // input entries when not as many as the answer's
@@ -154,8 +164,10 @@ struct KindShape {
     int compareCount = 0;  // AnswerRule::FixedCount
     const char* reverseOptionField = nullptr;  // a bool setting that switches the rule to Reversed
     bool clearOnFailure = true;
+    bool hintGate = true;  // the kind has m_OnHint and m_HintNo
     bool hintList = true;  // m_HintNo is a list of events (all must be set) or one event
     const char* okLogSeparator = nullptr;  // OK past the gate logs "ango = " and the input, so separated
+    const char* okLog = nullptr;  // OK first writes this and the input, entries separated by " "
     // Success options.
     bool itemOption = false;
     bool itemList = false;  // m_DeleteItemNo is a list
@@ -220,6 +232,10 @@ public:
     glm::vec3 SetMoveValue(int buttonNo) const;
     engine::Co MoveScreen();
 
+    // The parts' child paths in control order, for kinds that name them one setting per
+    // part (BindNumberedPaths).
+    std::vector<std::string> m_PartPass;
+
     // Read-back for tests and tools.
     const std::vector<int>& input() const { return m_InputAngoTBL; }
     bool busy() const { return m_OnButton; }
@@ -234,7 +250,7 @@ protected:
     explicit PuzzleUnit(const KindShape& shape) : m_PassKey(shape.passKey ? shape.passKey : ""), shape_(shape) {}
 
     // The child paths of the kind's parts, in control order.
-    virtual std::vector<std::string> PartPaths() const { return {}; }
+    virtual std::vector<std::string> PartPaths() const { return m_PartPass; }
     // Room parts painted or posed from the input redraw here.
     virtual void OnInputChanged() {}
     // Per-entry groups of room objects for the group looks (gauge marks, one-of objects,
@@ -248,9 +264,25 @@ protected:
     virtual float EntryAngle(std::size_t entry, int value) const;
     // Answer entry i as the input holds it.
     virtual int AnswerEntry(std::size_t i) const { return m_Kaito[i]; }
+    // Kind-specific set-up at creation, after the parts and guide dots are found and the
+    // input is made, before the starting look is drawn.
+    virtual void OnUnitCreated() {}
+    // Feedback::Pose: the motion of the tapped part.
+    virtual engine::Tween FeedbackTween(engine::Object* part, int buttonNo);
+    // Feedback::Own: the whole tap, after the busy flag is set and the tap sound sent;
+    // the kind calls EndTap() when it is over.
+    virtual void OwnTap(int buttonNo) { EndTap(); }
+    void EndTap() { m_OnButton = false; }
+    // Hint gate and answer; on a match the success sequence runs. No sound either way.
+    bool TryUnlock();
+    // After the kind changed the input table itself: kept key and redraw.
+    void InputChanged();
+    // The colour of every lamp of a palette kind, by entry.
+    std::vector<engine::Color32> m_Palette;
 
     void OnCreate() override;
     void OnUpdate() override;
+    void OnDestroyed() override;
 
     // Settings of the shape, under the names the kind's files use.
     template <class T>
@@ -274,6 +306,16 @@ protected:
         for (std::size_t i = 0; i < N; ++i) {
             const std::string name = before + std::to_string(i + 1) + after;
             t.template Field<F, N>(name.c_str(), static_cast<std::array<F, N> T::*>(member), i);
+        }
+    }
+
+    // The settings prefix+1+suffix, prefix+2+suffix, ... naming the paths of parts 0, 1, ...
+    // (m_PartPass, made count long with empty paths).
+    template <class T>
+    static void BindNumberedPaths(engine::TypeBuilder<T>& t, const char* prefix, const char* suffix, int count) {
+        for (int i = 0; i < count; ++i) {
+            t.FieldAt((std::string(prefix) + std::to_string(i + 1) + suffix).c_str(), &PuzzleUnit::m_PartPass,
+                      static_cast<std::size_t>(i));
         }
     }
 
@@ -326,13 +368,13 @@ private:
     void PlayTapSound();
     engine::Tween TurnTween(engine::Object* p, int buttonNo) const;
     void RedrawGuide();
-    void PaintLamps();
+    void PaintLamps(bool allOff = false);
     void Redraw();
-    void InputChanged();
     // One entry's look after a tap changed it from `before`.
     void DrawEntry(std::size_t entry, int before, bool animate);
     void DrawGroup(std::size_t entry, int value, bool animate);
     std::string me() const;
+    bool InInput(int code) const;
     void FailureReset();
     void Unlock();
     int ControlCount() const;
@@ -346,21 +388,27 @@ private:
     std::vector<engine::Ref<engine::Text>> m_LookText;
     std::vector<engine::Ref<engine::Image>> m_LookImage;
     DialTurn m_Turn;
+    std::size_t m_InputAngoIndex = 0;  // InputRule::Order: the entry the next tap fills
+    std::vector<int> m_Lit;            // InputRule::Order: the lamps lit, one per control
 };
 
 template <class T>
 void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t, const KindShape& s) {
-    if (s.answer == AnswerRule::Joined || s.answer == AnswerRule::Shown) {
+    if (!s.answerField) {
+        // no answer setting: the kind fixes its answer itself
+    } else if (s.answer == AnswerRule::Joined || s.answer == AnswerRule::Shown) {
         t.template Field<std::string>(s.answerField, &T::m_KaitoText);
     } else {
         t.template Field<std::vector<int>>(s.answerField, &T::m_Kaito);
     }
     t.template Field<int>("m_EventNo", &T::m_EventNo);
-    t.template Field<bool>("m_OnHint", &T::m_OnHint);
-    if (s.hintList) {
-        t.template Field<std::vector<int>>("m_HintNo", &T::m_HintNo);
-    } else {
-        t.template Field<int>("m_HintNo", &T::m_HintEventNo);
+    if (s.hintGate) {
+        t.template Field<bool>("m_OnHint", &T::m_OnHint);
+        if (s.hintList) {
+            t.template Field<std::vector<int>>("m_HintNo", &T::m_HintNo);
+        } else {
+            t.template Field<int>("m_HintNo", &T::m_HintEventNo);
+        }
     }
     t.template Field<bool>("m_OnMoveScreenAfterUnlock", &T::m_OnMoveScreenAfterUnlock);
     t.template Field<int>("m_MoveScreenNo", &T::m_MoveScreenNo);
