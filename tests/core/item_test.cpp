@@ -19,6 +19,7 @@
 #include "engine/table.h"
 #include "engine/ui.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -378,6 +379,7 @@ TEST_F(ItemTest, LayoutAndArrowsFollowTheScreenShape) {
 }
 
 TEST_F(ItemTest, RebuildMakesACellPerHeldSlotInSlotOrder) {
+    testsupport::ExpectErrorLine("ItemController: slot 4 holds 77, which is no item; it shows as empty");
     MakeBar();
     Send("GetItem", 11);
     state().itemTBL.fill(Const::EMPTY_SLOT);
@@ -436,6 +438,7 @@ TEST_F(ItemTest, SoundOffSilencesThePickUpButTheCloseUpOpens) {
 }
 
 TEST_F(ItemTest, OutOfRangeNumbersAreRefusedWithAnErrorLine) {
+    testsupport::ExpectErrorLine("is out of range; ignored");
     MakeBar();
     Send("GetItem", 4);
     struct Case {
@@ -511,6 +514,7 @@ TEST_F(ItemTest, ChangeItemImageRenumbersOnlyTheMatchingCell) {
 }
 
 TEST_F(ItemTest, PickUpObjectsFollowTheItemStates) {
+    testsupport::ExpectErrorLine("UnDispGetItem: item 60 is out of range; ignored");
     MakeBar();
     engine::Object* holder = world().CreateObject("GetItemController");
     holder->SetTag("GetItemController");

@@ -12,6 +12,7 @@
 #include "extras/hint.h"
 #include "extras/page_set.h"
 #include "extras/scene_fixture.h"
+#include "support/error_lines.h"
 #include "support/overlay_resources.h"
 
 namespace {
@@ -278,6 +279,7 @@ TEST_F(PageSetTest, OnePageSetWithAnswerShowsTheAnswerButtonAtOnce) {
 }
 
 TEST_F(PageSetTest, SetWithoutCameraRowsShowsNoPageAndDoesNotCrash) {
+    testsupport::ExpectErrorLine("HintBase on \"Hint1\": no page 1 of 0");
     StartGame();
     game::HintBase* set = CreateSet();
     set->m_ScreenNo.clear();
@@ -394,6 +396,7 @@ TEST_F(PageSetTest, RightArrowPictureSwingsWhileShownAndStopsWhenHidden) {
 }
 
 TEST_F(HintTest, StepWithoutPagesStillOpensAndClosesTheBoard) {
+    testsupport::ExpectErrorLine("template \"Hint/Hint2\" not found");
     testsupport::WorldOptions o;
     o.resources = testsupport::OverlayResources("no-hint2", "", {"Hint/Hint2.json"});
     StartGame(o);

@@ -9,6 +9,7 @@
 #include "engine/ui_widgets.h"
 #include "extras/menu_board.h"
 #include "extras/scene_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ TEST_F(MenuTest, PrivacyPolicyOpensThePageEachTimeAndKeepsTheMenu) {
 }
 
 TEST_F(MenuTest, PrivacyPolicyWithoutAnAddressOpensNothing) {
+    testsupport::ExpectErrorLine("MenuBoard on \"MenuBoard\": the setting \"privacyPolicyUrl\" holds no address");
     Start();
     OpenMenu();
     Tap("MenuBoard/PrivacyPolicyButton");
