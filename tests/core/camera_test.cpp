@@ -151,11 +151,11 @@ TEST_F(CameraTest, ItemSizesByRowAndItemPosesByFirstMatch) {
 class ShippedDataTest : public testsupport::GameTest {};
 
 TEST_F(ShippedDataTest, TablesCoverEveryItemAndEveryShippedScreen) {
-    testsupport::ExpectErrorLine("ScreenController: no object tagged \"MainCamera\"");
-    testsupport::ExpectErrorLine("reference \"/RoomController/ShikakeHikidashi/Hikidashi1\" names no object");
-    testsupport::ExpectErrorLine("reference \"/RoomController/ShikakeHikidashi/Hikidashi2\" names no object");
-    testsupport::ExpectErrorLine("reference \"/RoomController/ShikakeHiraki/Hiraki1\" names no object");
-    testsupport::ExpectErrorLine("reference \"/RoomController/ShikakeHiraki/Hiraki2\" names no object");
+    // The screens are built here without the manager scene, so whatever they find in
+    // the room or on the camera is missing; the screens' own loading is tested inside it.
+    testsupport::AllowErrorLine("no object tagged \"MainCamera\"");
+    testsupport::AllowErrorLine("no object tagged \"RoomController\"");
+    testsupport::AllowErrorLine(": reference \"/RoomController/");
     MakeWorld();
     auto& tables = *world().services().tables;
     const engine::DataTable& sizes = tables.Load("Data/RoomItemSize");

@@ -26,7 +26,7 @@ struct Record {
 // Parts of the shipped room that are not built yet: the manager scene names them,
 // so every title and ending logs their absence. Drop an entry when its part lands.
 constexpr const char* kNotBuiltYet[] = {
-    "\"ShikakeObj/ShikakeLaser\"",  // the final sequence
+    "ShikakeObj/ShikakeLaser\"",  // the final sequence
 };
 
 Record& TheRecord() {
