@@ -117,6 +117,7 @@ protected:
 const Calls kPickedUp7 = {"ItemController:GetItem 7", "GetItemController:UnDispGetItem 7"};
 
 TEST_F(ItemTargetTest, PickUpIsRefusedSilentlyUnlessEveryGateOpens) {
+    testsupport::ExpectErrorLine("GetItemButton: the item bar is full");
     testsupport::ExpectErrorLine("GetItemButton: item 60 is out of range; ignored");
     struct Case {
         const char* name;

@@ -248,6 +248,7 @@ TEST_F(ItemTest, RemovalStatesAndItemsWithoutACell) {
 // No item is held without a cell: a full bar refuses the pick-up, with one error
 // line, and the item can be picked up once a slot is free.
 TEST_F(ItemTest, AFullBarRefusesThePickUpUntilASlotIsFree) {
+    testsupport::ExpectErrorLine("the item bar is full; item 30 is not taken");
     MakeBar();
     for (int n = 0; n < 20; ++n) Send("GetItemSoundNashi", n);
     ASSERT_EQ(CellItems().size(), 20u);

@@ -88,6 +88,7 @@ std::string PngOf(int width, int height) {
 }
 
 TEST_F(LinksTest, BannerStaysShutUntilItsPictureRequestEndsWhateverTheOutcome) {
+    testsupport::ExpectErrorLine("is far larger than its frame");
     testsupport::ExpectErrorLine("PelmoraBannerButton: banner picture not fetched (connection): refused");
     testsupport::ExpectErrorLine("PelmoraBannerButton: banner picture not fetched (protocol): HTTP 404");
     testsupport::ExpectErrorLine("PelmoraBannerButton: banner picture not fetched (other): too big");

@@ -291,6 +291,8 @@ TEST_F(PhotoNoteTest, CaptureDeleteAndReturnAsThePlayerDoesThem) {
 }
 
 TEST_F(PhotoNoteTest, PhotosAreOpaquePngsAndASlotIsFilledOnlyWithItsFile) {
+    testsupport::ExpectErrorLine("data folder: cannot create");
+    testsupport::ExpectErrorLine("ScreenShotController: cannot write \"ss2.png\"");
     StartGame();
     OpenBoard();
     ASSERT_TRUE(Tap("CaptureButton"));
