@@ -180,8 +180,8 @@ TEST_F(AppStateTest, LanguageFollowsTheSystemWhenNoneIsStored) {
 }
 
 TEST_F(AppStateTest, StoredLanguageSetsItsCode) {
-    testsupport::ExpectErrorLine("stored Language 12 is unknown; using the system language");
-    testsupport::ExpectErrorLine("stored Language -3 is unknown; using the system language");
+    testsupport::ExpectErrorLine("stored Language 12 is outside 0..11");
+    testsupport::ExpectErrorLine("stored Language -3 is outside 0..11");
     struct Case {
         int stored;
         const char* code;
@@ -203,7 +203,7 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
     testsupport::ExpectErrorLine("is no item number; the slot stays empty");
     testsupport::ExpectErrorLine("stored EnergyBallPassPos \"0679\" is malformed");
     testsupport::ExpectErrorLine("stored NezumiNazoPattern 7 is outside 0..2");
-    testsupport::ExpectErrorLine("stored Language 99 is unknown");
+    testsupport::ExpectErrorLine("stored Language 99 is outside 0..11");
     testsupport::ExpectErrorLine("stored MusicVolume 4.000000 is outside 0..1");
     auto& c = MakeController();
     store().SetString(Key::EventInfo, "1x1");         // short, with a non-digit
@@ -244,6 +244,12 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
 // A value stored as another type is kept when it says a valid value; anything else
 // takes the key's default with exactly one error line.
 TEST_F(AppStateTest, StoredValuesAreCheckedAsTheyAreRead) {
+    testsupport::ExpectErrorLine("stored SaveGameOn 5 is neither 0 nor 1");
+    testsupport::ExpectErrorLine("is neither on (1) nor off (0)");
+    testsupport::ExpectErrorLine("where a whole number belongs");
+    testsupport::ExpectErrorLine("where a number belongs");
+    testsupport::ExpectErrorLine("where text belongs");
+    testsupport::ExpectErrorLine("stored Language 12 is outside 0..11");
     using Setup = std::function<void(engine::SettingsStore&)>;
     using Check = std::function<int(const game::GameState&)>;
     const Check sound = [](const game::GameState& s) { return s.soundOn; };

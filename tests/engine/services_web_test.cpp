@@ -260,6 +260,7 @@ TEST(CurlWebClientTest, FailuresAreClassifiedAndLogged) {
     testsupport::ExpectErrorLine("/garbage failed (protocol)");
     testsupport::ExpectErrorLine("response larger than 65536 bytes");
     testsupport::ExpectErrorLine("failed (connection)");
+    testsupport::ExpectErrorLine("/redirect failed (protocol)");
     TinyHttpServer server;
     struct Case {
         const char* name;

@@ -170,7 +170,6 @@ TEST_F(LinksTest, PromotionButtonOpensEverySetTitleInOrder) {
 }
 
 TEST_F(LinksTest, LayerButtonsOpenTheirAddressesAndAnUnsetOneOpensNothing) {
-    testsupport::ExpectErrorLine("LineButton on \"LineObj\": the setting \"lineAccountUrl\" holds no address");
     BuildLayers();
     title->SetActive(true);
     clear->SetActive(true);

@@ -140,7 +140,6 @@ TEST_F(MenuTest, PrivacyPolicyOpensThePageEachTimeAndKeepsTheMenu) {
 }
 
 TEST_F(MenuTest, PrivacyPolicyWithoutAnAddressOpensNothing) {
-    testsupport::ExpectErrorLine("MenuBoard on \"MenuBoard\": the setting \"privacyPolicyUrl\" holds no address");
     Start();
     OpenMenu();
     Tap("MenuBoard/PrivacyPolicyButton");
