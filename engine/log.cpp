@@ -1,9 +1,16 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace engine {
+
+namespace {
+std::atomic<ErrorLineObserver> errorLineObserver{nullptr};
+}  // namespace
+
+void SetErrorLineObserver(ErrorLineObserver observer) { errorLineObserver.store(observer); }
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -23,14 +30,19 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    std::lock_guard lock(mutex_);
-    if (echo_) {
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+    {
+        std::lock_guard lock(mutex_);
+        if (echo_) {
+            std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+        }
+        if (lines_.size() >= capacity_) {
+            lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(lines_.size() / 2));
+        }
+        lines_.push_back({level, std::string(text)});
     }
-    if (lines_.size() >= capacity_) {
-        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(lines_.size() / 2));
+    if (level == LogLevel::Error) {
+        if (ErrorLineObserver observer = errorLineObserver.load()) observer(text);
     }
-    lines_.push_back({level, std::string(text)});
 }
 
 std::vector<LogLine> Log::Lines() const {

@@ -55,4 +55,10 @@ const char* LevelName(LogLevel level);
 // of it kept (never cutting a UTF-8 character), with a note of the full length.
 std::string EscapedForLog(std::string_view text, std::size_t maxBytes = 200);
 
+// Sees every error line of every log in the process, from any thread, after it is
+// written. The test runner sets one before its first test so that no data mistake
+// passes unnoticed; the programs leave it unset.
+using ErrorLineObserver = void (*)(std::string_view line);
+void SetErrorLineObserver(ErrorLineObserver observer);
+
 }  // namespace engine

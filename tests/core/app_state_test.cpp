@@ -5,6 +5,7 @@
 
 #include "core/screen_shape.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ TEST_F(AppStateTest, StoredVersionIsOnlyRaised) {
 }
 
 TEST_F(AppStateTest, EventFlagIsWrittenOnceAsTheWholeString) {
+    testsupport::ExpectErrorLine("SaveEventInfoProc: event 128 is out of range");
+    testsupport::ExpectErrorLine("SaveEventInfoProc: event -1 is out of range");
     MakeController();
     memoryStore().ResetCounters();
     ApplicationController::SaveEventInfoProc(3);
@@ -177,6 +180,8 @@ TEST_F(AppStateTest, LanguageFollowsTheSystemWhenNoneIsStored) {
 }
 
 TEST_F(AppStateTest, StoredLanguageSetsItsCode) {
+    testsupport::ExpectErrorLine("stored Language 12 is outside 0..11");
+    testsupport::ExpectErrorLine("stored Language -3 is outside 0..11");
     struct Case {
         int stored;
         const char* code;
@@ -193,6 +198,13 @@ TEST_F(AppStateTest, StoredLanguageSetsItsCode) {
 
 // Stored values that no writer of the game produces load to safe defaults.
 TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
+    testsupport::ExpectErrorLine("stored EventInfo \"1x1\" is malformed");
+    testsupport::ExpectErrorLine("stored ItemInfo \"17a\" is malformed");
+    testsupport::ExpectErrorLine("is no item number; the slot stays empty");
+    testsupport::ExpectErrorLine("stored EnergyBallPassPos \"0679\" is malformed");
+    testsupport::ExpectErrorLine("stored NezumiNazoPattern 7 is outside 0..2");
+    testsupport::ExpectErrorLine("stored Language 99 is outside 0..11");
+    testsupport::ExpectErrorLine("stored MusicVolume 4.000000 is outside 0..1");
     auto& c = MakeController();
     store().SetString(Key::EventInfo, "1x1");         // short, with a non-digit
     store().SetString(Key::ItemInfo, "17a");          // 7 is no item state
@@ -232,6 +244,12 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
 // A value stored as another type is kept when it says a valid value; anything else
 // takes the key's default with exactly one error line.
 TEST_F(AppStateTest, StoredValuesAreCheckedAsTheyAreRead) {
+    testsupport::ExpectErrorLine("stored SaveGameOn 5 is neither 0 nor 1");
+    testsupport::ExpectErrorLine("is neither on (1) nor off (0)");
+    testsupport::ExpectErrorLine("where a whole number belongs");
+    testsupport::ExpectErrorLine("where a number belongs");
+    testsupport::ExpectErrorLine("where text belongs");
+    testsupport::ExpectErrorLine("stored Language 12 is outside 0..11");
     using Setup = std::function<void(engine::SettingsStore&)>;
     using Check = std::function<int(const game::GameState&)>;
     const Check sound = [](const game::GameState& s) { return s.soundOn; };

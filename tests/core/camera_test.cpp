@@ -14,6 +14,7 @@
 #include "engine/services.h"
 #include "engine/table.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ protected:
 };
 
 TEST_F(CameraTest, ScreenPosTakesTheFirstMatchingRowOrTheZeroPose) {
+    testsupport::ExpectErrorLine("SetCameraPos: \"Data/RoomCameraPos\" has no pose 0");
+    testsupport::ExpectErrorLine("SetCameraPos: \"Data/RoomCameraPos\" has no pose 301");
     Build();
     struct Case {
         int pose;
@@ -98,6 +101,7 @@ TEST_F(CameraTest, ApplyingAPoseChoosesTheFieldOfViewByScreenShape) {
 }
 
 TEST_F(CameraTest, TheZeroPoseLeavesAUsableProjection) {
+    testsupport::ExpectErrorLine("SetCameraPos: \"Data/RoomCameraPos\" has no pose 0");
     Build();
     camera->SetFarClipPlane(500.0f);
     SetCameraPos::ApplyPose(cameraObj, SetCameraPos::ScreenPos(0));
@@ -113,6 +117,8 @@ TEST_F(CameraTest, TheZeroPoseLeavesAUsableProjection) {
 }
 
 TEST_F(CameraTest, ItemSizesByRowAndItemPosesByFirstMatch) {
+    testsupport::ExpectErrorLine("ItemSizeOf: \"Data/RoomItemSize\" has no row for item 3");
+    testsupport::ExpectErrorLine("ItemSizeOf: \"Data/RoomItemSize\" has no row for item -1");
     Build();
     struct SizeCase {
         int item;
@@ -145,6 +151,11 @@ TEST_F(CameraTest, ItemSizesByRowAndItemPosesByFirstMatch) {
 class ShippedDataTest : public testsupport::GameTest {};
 
 TEST_F(ShippedDataTest, TablesCoverEveryItemAndEveryShippedScreen) {
+    // The screens are built here without the manager scene, so whatever they find in
+    // the room or on the camera is missing; the screens' own loading is tested inside it.
+    testsupport::AllowErrorLine("no object tagged \"MainCamera\"");
+    testsupport::AllowErrorLine("no object tagged \"RoomController\"");
+    testsupport::AllowErrorLine(": reference \"/RoomController/");
     MakeWorld();
     auto& tables = *world().services().tables;
     const engine::DataTable& sizes = tables.Load("Data/RoomItemSize");

@@ -20,6 +20,7 @@
 #include "engine/ui_widgets.h"
 #include "engine/web.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ protected:
         MakeWorld(o);
         engine::World& w = world();
         w.services().settings["webHost"] = host;
+        // The fake web client answers the switch file only; the banner picture's own
+        // request fails whenever the layer shows.
+        testsupport::AllowErrorLine("banner picture not fetched (connection): no scripted answer");
         w.services().settings["reviewUrl"] = "https://store.example/review";
         web = dynamic_cast<engine::FakeWebClient*>(w.services().web.get());
         opener = dynamic_cast<engine::RecordingOpener*>(w.services().opener.get());
@@ -283,6 +287,7 @@ TEST_F(EndingTest, CongratulationPictureFollowsTheScreenShape) {
 }
 
 TEST_F(EndingTest, MessengerBannerFollowsTheDeviceLanguageAndTheSwitchFile) {
+    testsupport::ExpectErrorLine("*** Line Banner ERROR *** timed out");
     const engine::WebResult on = engine::WebResult::Success("1");
     const engine::WebResult off = engine::WebResult::Success("0");
     const engine::WebResult down = engine::WebResult::Failure(engine::WebResult::ErrorClass::Connection, "timed out");
@@ -379,6 +384,7 @@ TEST_F(EndingTest, TitleButtonActsOnceAfterItsPunchAndStaysBusyUntilTheLayerShow
 TEST_F(EndingTest, ReviewButtonOpensTheConfiguredStorePageOnlyWhenItIsAWebAddress) {
     // An unset address is the shipped configuration (one warning for the run); an
     // address that is no web address is an error at each tap.
+    testsupport::ExpectErrorLine("ClearButtonObj: the store review address is not an http or https address");
     struct Case {
         const char* url;
         bool opens;
@@ -453,6 +459,7 @@ TEST_F(EndingTest, FadeAndFlashCoverAtOnceAndLetTapsThroughOnlyWhenUncovered) {
 }
 
 TEST_F(EndingTest, FadeTakesABadDurationAsNone) {
+    testsupport::ExpectErrorLine("ApplicationController: FadeOut time -2.000000 is not a duration; fading at once");
     Build();
     const std::size_t errors = world().log().CountContaining("ERROR");
     Fade("FadeOut", -2.0f);

@@ -9,6 +9,7 @@
 #include "engine/pool.h"
 #include "engine/render.h"
 #include "tap_target_fixture.h"
+#include "support/error_lines.h"
 
 namespace taptest {
 namespace {
@@ -200,6 +201,8 @@ TEST_F(EffectsTest, SecondHandOutNoticeRestartsTheWaitInsteadOfReturningTwice) {
 }
 
 TEST_F(EffectsTest, EffectsThatCannotGoBackAreLoggedNotLost) {
+    testsupport::ExpectErrorLine("FX_AutoDespawn \"EffectPool/FxBare\" has no particle effect; returned at once");
+    testsupport::ExpectErrorLine("no pool \"Effect\" to return \"EffectPool/FxTime\" to");
     // No particle effect to wait for: back at the first check, with a line.
     engine::Object* bare = Spawn("Effect/FxBare");
     world().StepFrames(30);

@@ -13,6 +13,7 @@
 #include "engine/tween.h"
 #include "engine/ui_input.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 #include "support/overlay_resources.h"
 
 namespace {
@@ -523,6 +524,7 @@ TEST_F(FurnitureTest, TurningPartLandsOnItsAngleAndReportsOnce) {
 }
 
 TEST_F(FurnitureTest, TurningPartAxesAndStops) {
+    testsupport::ExpectErrorLine("KaitenController on \"Part\": no pivot (m_KaitenGridObj); it turns about its own position");
     const glm::vec3 axes[] = {{0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int type = 0; type < 6; ++type) {
         SCOPED_TRACE("type " + std::to_string(type));

@@ -15,6 +15,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 #include "support/overlay_resources.h"
 
 namespace {
@@ -116,6 +117,8 @@ protected:
 const Calls kPickedUp7 = {"ItemController:GetItem 7", "GetItemController:UnDispGetItem 7"};
 
 TEST_F(ItemTargetTest, PickUpIsRefusedSilentlyUnlessEveryGateOpens) {
+    testsupport::ExpectErrorLine("GetItemButton: the item bar is full");
+    testsupport::ExpectErrorLine("GetItemButton: item 60 is out of range; ignored");
     struct Case {
         const char* name;
         std::function<void(game::GetItemButton&)> configure;
@@ -368,6 +371,7 @@ TEST_F(ItemTargetTest, AKeyTargetWithDefaultsUnlocksAndMovesOnAfterASecond) {
 }
 
 TEST_F(ItemTargetTest, SetItemTargets) {
+    testsupport::ExpectErrorLine("SendMessage \"ChangeItem\" has no receiver on \"ItemController\"");
     using B = game::SetItemButton;
     struct Case {
         const char* name;

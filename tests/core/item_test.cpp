@@ -19,6 +19,7 @@
 #include "engine/table.h"
 #include "engine/ui.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -247,6 +248,7 @@ TEST_F(ItemTest, RemovalStatesAndItemsWithoutACell) {
 // No item is held without a cell: a full bar refuses the pick-up, with one error
 // line, and the item can be picked up once a slot is free.
 TEST_F(ItemTest, AFullBarRefusesThePickUpUntilASlotIsFree) {
+    testsupport::ExpectErrorLine("the item bar is full; item 30 is not taken");
     MakeBar();
     for (int n = 0; n < 20; ++n) Send("GetItemSoundNashi", n);
     ASSERT_EQ(CellItems().size(), 20u);
@@ -378,6 +380,7 @@ TEST_F(ItemTest, LayoutAndArrowsFollowTheScreenShape) {
 }
 
 TEST_F(ItemTest, RebuildMakesACellPerHeldSlotInSlotOrder) {
+    testsupport::ExpectErrorLine("ItemController: slot 4 holds 77, which is no item; it shows as empty");
     MakeBar();
     Send("GetItem", 11);
     state().itemTBL.fill(Const::EMPTY_SLOT);
@@ -436,6 +439,7 @@ TEST_F(ItemTest, SoundOffSilencesThePickUpButTheCloseUpOpens) {
 }
 
 TEST_F(ItemTest, OutOfRangeNumbersAreRefusedWithAnErrorLine) {
+    testsupport::ExpectErrorLine("is out of range; ignored");
     MakeBar();
     Send("GetItem", 4);
     struct Case {
@@ -511,6 +515,7 @@ TEST_F(ItemTest, ChangeItemImageRenumbersOnlyTheMatchingCell) {
 }
 
 TEST_F(ItemTest, PickUpObjectsFollowTheItemStates) {
+    testsupport::ExpectErrorLine("UnDispGetItem: item 60 is out of range; ignored");
     MakeBar();
     engine::Object* holder = world().CreateObject("GetItemController");
     holder->SetTag("GetItemController");

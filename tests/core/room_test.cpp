@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ TEST_F(RoomTest, MessagesForGimmicksReachThemByPath) {
 }
 
 TEST_F(RoomTest, MissingGimmickIsAnErrorLineAndNothingElse) {
+    testsupport::ExpectErrorLine("RoomController: the room has no \"ShikakeObj/ShikakeKaidanNezumi\" for \"CloseNezumiDoor\"");
     const std::size_t errors = world().log().CountContaining("ERROR");
     Tell("CloseNezumiDoor");
     EXPECT_EQ(world().log().CountContaining("ERROR"), errors + 1);

@@ -7,6 +7,7 @@
 #include "core/const.h"
 #include "core/screen_targets.h"
 #include "tap_target_fixture.h"
+#include "support/error_lines.h"
 
 namespace taptest {
 namespace {
@@ -146,6 +147,8 @@ TEST_F(ScreenTargetsTest, MoveTargetRefusesSilentlyUnlessEveryGateIsOpen) {
 }
 
 TEST_F(ScreenTargetsTest, NumbersOutsideTheFlagsAndItemsCountAsUnsetAndAreLogged) {
+    testsupport::ExpectErrorLine("event 500 is no event number; taken as unset");
+    testsupport::ExpectErrorLine("selected-item test: item 60 is out of range; ignored");
     ScreenButton* target = MoveTarget([](ScreenButton& b) {
         b.m_OnChangeScreenForEvent = true;
         b.m_ChangeScreenEventNo = 500;
@@ -369,6 +372,7 @@ TEST_F(ScreenTargetsTest, MessageTargetGatesAndOneSend) {
 // Relays
 
 TEST_F(ScreenTargetsTest, RelaysSendTheirButtonNumber) {
+    testsupport::ExpectErrorLine("TamaPuzzleButton \"Screen/TamaButton\" has no object to send to");
     engine::Object* receiver = world().CreateObject("Tama");
     receiver->AddComponent<TargetProbe>()->sink = &calls;
 
@@ -398,6 +402,7 @@ TEST_F(ScreenTargetsTest, RelaysSendTheirButtonNumber) {
 }
 
 TEST_F(ScreenTargetsTest, RightButtonReachesNoOneAndHidesItsPicture) {
+    testsupport::ExpectErrorLine("SendMessage \"RightButtonProc\" has no receiver on \"GameController\"");
     engine::Object* game = world().CreateObject("GameController");
     game->SetTag("GameController");
     game->AddComponent<TargetProbe>()->sink = &calls;

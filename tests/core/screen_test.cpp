@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "engine/ui_input.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace screentest {
 
@@ -317,6 +318,7 @@ TEST_F(ScreenTest, CameraMoveTweensToThePoseAndArrivesWhenThePositionDoes) {
 }
 
 TEST_F(ScreenTest, ArrivingFromAnIgnoredScreenSetsThePoseAtOnce) {
+    testsupport::ExpectErrorLine("SetCameraPos: \"Data/RoomCameraPos\" has no pose 301");
     struct Case {
         int from;
         bool atOnce;
@@ -421,6 +423,8 @@ TEST_F(ScreenTest, ArrivalMessagesReachTheirReceivers) {
 }
 
 TEST_F(ScreenTest, TheRoomControllerMarkAndMissingReceiversOnlyLog) {
+    testsupport::ExpectErrorLine("no object tagged \"NoSuchTag\" for message \"EndMsg2\"");
+    testsupport::ExpectErrorLine("ScreenController: no gimmick \"ShikakeObj/NoSuchGimmick\" under \"RoomController\" for \"GimmickMsg\"");
     Build();
     // The mark is read when the screen is created, so it comes from the template's settings
     // in the game; here the screen is made by hand to set it first.
@@ -476,6 +480,7 @@ TEST_F(ScreenTest, FollowOnMoveWithoutDelayStillRunsTheRestOfTheArrival) {
 }
 
 TEST_F(ScreenTest, LeavingAScreenEndsWhatItStillHadToDo) {
+    testsupport::ExpectErrorLine("SetCameraPos: \"Data/RoomCameraPos\" has no pose 301");
     struct Case {
         const char* what;
         std::function<void(ScreenController&)> configure;
@@ -560,6 +565,11 @@ TEST_F(ScreenTest, ANewScreensLookUpsSeeOnlyItself) {
 }
 
 TEST_F(ScreenTest, MissingOrBrokenScreenTemplatesLeaveThePlayerWhereTheyAre) {
+    testsupport::ExpectErrorLine("SetCameraPos: \"Data/RoomCameraPos\" has no pose 301");
+    testsupport::ExpectErrorLine("template \"Screen/Screen999\" not found");
+    testsupport::ExpectErrorLine("PanelWall: screen 999 cannot be entered; staying on screen 301");
+    testsupport::ExpectErrorLine("template \"Screen/Screen998\" malformed");
+    testsupport::ExpectErrorLine("PanelWall: screen 998 cannot be entered; staying on screen 301");
     for (int missing : {999, 998}) {
         Build();
         Enter(300);
@@ -623,6 +633,7 @@ TEST_F(ScreenTest, MoveButtonsFollowTheTargetsAndTheLock) {
 }
 
 TEST_F(ScreenTest, TheBackSceneButtonsMessageHasNoReceiver) {
+    testsupport::ExpectErrorLine("SendMessage \"DispExitKakuninBoard\" has no receiver on \"UIController\"");
     Build();
     EnterConfigured(250, [](ScreenController& s) { s.m_OnBackSceneButton = true; });
     Step();

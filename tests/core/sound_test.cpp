@@ -12,6 +12,7 @@
 #include "engine/audio_source.h"
 #include "engine/services.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ TEST_F(SoundTest, EverySoundMessagePlaysItsOwnClipOnTheEffectChannel) {
 }
 
 TEST_F(SoundTest, ANewEffectCutsOffTheOneBefore) {
+    testsupport::ExpectErrorLine("SendMessage \"PlayLockKeySond\" has no receiver on \"AudioMixerController\"");
     MakeMixer();
     Sound("PlayOpenDoorSound");
     Sound("PlayLockKeySound");
@@ -144,6 +146,7 @@ TEST_F(SoundTest, StartUpAppliesTheSavedSettings) {
 }
 
 TEST_F(SoundTest, VolumeSettersActAtOnce) {
+    testsupport::ExpectErrorLine("AudioMixerController: effect volume is not a number; ignored");
     MakeMixer();
     music_->Play();
     Sound("PlayTapSound");

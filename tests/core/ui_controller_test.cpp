@@ -9,6 +9,7 @@
 #include "core/ui_fixture.h"
 #include "engine/ui_layout.h"
 #include "engine/ui_widgets.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -417,6 +418,7 @@ TEST_F(UIControllerTest, GameLayerLayoutByScreenShape) {
 }
 
 TEST_F(UIControllerTest, BoardsOpenUnderTheBoardLayer) {
+    testsupport::ExpectErrorLine("template \"Board/SoundBoard\" not found");
     Start();
     Send("DispMenuBoard");
     engine::Object* menu = Ui("PanelCanvas/MenuBoard");

@@ -15,6 +15,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TEST_F(ZoomItemTest, TheOpenLetterTurnsItsPagesForthAndBack) {
 }
 
 TEST_F(ZoomItemTest, ALetterThatCannotTurnIgnoresTheTap) {
+    testsupport::ExpectErrorLine("ZoomItemCameraBoard: the letter's model lacks \"zel_item_tegami_open\" or \"zel_item_tegami_open_mission\"; the page does not turn");
     struct Case {
         const char* name;
         bool frozen;          // event 52
@@ -267,6 +269,7 @@ TEST_F(ZoomItemTest, ClosingAZoomFromTheBarReturnsTheItemAndDeselects) {
 }
 
 TEST_F(ZoomItemTest, ChangingTheZoomedItemFollowsTheSlotWhenThereIsOne) {
+    testsupport::ExpectErrorLine("ZoomItemCameraBoard.ChangeItemProc: item 60 is out of range; ignored");
     struct Case {
         const char* name;
         game::ChangeItemInfo change;

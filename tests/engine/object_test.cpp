@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/world.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST_F(WorldTest, InactiveObjectIsCreatedInsideTheCallThatActivatesIt) {
 }
 
 TEST_F(WorldTest, MessagesReachActiveObjectsOnly) {
+    testsupport::ExpectErrorLine("SendMessage \"Add\" has no receiver on \"O\" (inactive");
     Object* o = world.CreateObject("O");
     auto* p1 = o->AddComponent<Probe>();
     auto* p2 = o->AddComponent<Probe>();
@@ -168,6 +170,8 @@ TEST_F(WorldTest, MessagesReachActiveObjectsOnly) {
 }
 
 TEST_F(WorldTest, MessageArgumentsConvertOrAreRefused) {
+    testsupport::ExpectErrorLine("message \"Add\" of Probe cannot take string \"text\"");
+    testsupport::ExpectErrorLine("SendMessage \"Unknown\" has no receiver on \"O\"");
     Object* o = world.CreateObject("O");
     auto* p = o->AddComponent<Probe>();
     o->SendMessage("Add", Value(true));
@@ -181,6 +185,7 @@ TEST_F(WorldTest, MessageArgumentsConvertOrAreRefused) {
 }
 
 TEST_F(WorldTest, SendToMissingTagLogsOneErrorAndCarriesOn) {
+    testsupport::ExpectErrorLine("no object tagged \"Nobody\" for message \"Ping\"");
     EXPECT_FALSE(world.SendToTag("Nobody", "Ping"));
     EXPECT_EQ(world.log().CountContaining("ERROR"), 1u);
 }
@@ -371,6 +376,12 @@ TEST_F(WorldTest, TemplateBuildsWithSettingsReferencesAndOrder) {
 }
 
 TEST_F(WorldTest, BrokenTemplatesAreErrorsNotCrashes) {
+    testsupport::ExpectErrorLine("template \"T/Missing\" not found");
+    testsupport::ExpectErrorLine("template \"T/Bad\" malformed");
+    testsupport::ExpectErrorLine("unknown component type \"NoSuchType\"");
+    testsupport::ExpectErrorLine("setting \"m_Count\" of Probe on \"Odd\" expects an integer");
+    testsupport::ExpectErrorLine("unknown setting \"m_Nope\"");
+    testsupport::ExpectErrorLine("reference \"Missing\" names no object");
     WriteFile("T/Bad.json", "{ \"name\": ");
     WriteFile("T/Odd.json", R"({"name": "Odd", "components": [{"type": "NoSuchType"},
         {"type": "Probe", "settings": {"m_Count": "seven", "m_Nope": 1, "m_Target": {"ref": "Missing"}}}]})");

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/pool.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ public:
 ESC_REGISTER_COMPONENT(SpawnCounter)
 
 TEST(ObjectPoolTest, HandsOutReusesAndRefusesStrangers) {
+    testsupport::ExpectErrorLine("pool \"Effect\" did not hand out \"Pools/Spark\"");
+    testsupport::ExpectErrorLine("pool \"Effect\" did not hand out \"Stranger\"");
+    testsupport::ExpectErrorLine("template \"Fx/Missing\" not found");
+    testsupport::ExpectErrorLine("pool \"Effect\" cannot build \"Fx/Missing\"");
     const auto root = std::filesystem::temp_directory_path() / ("escape-pool-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Fx");
     std::ofstream(root / "Fx" / "Spark.json") << R"({"name": "Spark", "components": [{"type": "SpawnCounter"}]})";

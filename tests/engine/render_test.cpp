@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/services.h"
 #include "engine/world.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ TEST(Camera, DegenerateSettingsStillGiveFiniteGeometry) {
 // Materials and settings
 
 TEST(RenderSettings, SkyMaterialComesFromTheSceneOrIsMadeOnce) {
+    testsupport::ExpectErrorLine("setting \"m_Primitive\" of MeshRenderer on \"Odd\" \"Teapot\"");
     World w(FixtureConfig());
     ASSERT_TRUE(w.BuildScene("StandInScene"));
     EXPECT_FLOAT_EQ(engine::RenderSettings::Skybox(w).GetFloat("_Exposure"), 1.3f);
@@ -212,6 +214,7 @@ protected:
 };
 
 TEST_F(AnimatorScene, LoopsFireTheirEventsEachRound) {
+    testsupport::ExpectErrorLine("setting \"m_Primitive\" of MeshRenderer on \"Odd\" \"Teapot\"");
     EXPECT_EQ(animator->currentState(), "Closed");
     EXPECT_TRUE(recorder->notes.empty());  // events come with frames
     Frames(1);
@@ -222,6 +225,7 @@ TEST_F(AnimatorScene, LoopsFireTheirEventsEachRound) {
 }
 
 TEST_F(AnimatorScene, TriggersMoveThroughTimedStatesAndFireEachEventOnce) {
+    testsupport::ExpectErrorLine("setting \"m_Primitive\" of MeshRenderer on \"Odd\" \"Teapot\"");
     Frames(1);
     animator->SetTrigger("Open");
     Frames(1);
@@ -254,6 +258,7 @@ TEST_F(AnimatorScene, TriggersMoveThroughTimedStatesAndFireEachEventOnce) {
 }
 
 TEST_F(AnimatorScene, AnyStateTransitionsDoNotReenterTheCurrentState) {
+    testsupport::ExpectErrorLine("setting \"m_Primitive\" of MeshRenderer on \"Odd\" \"Teapot\"");
     Frames(1);
     animator->SetTrigger("Open");
     Frames(5);
@@ -267,6 +272,8 @@ TEST_F(AnimatorScene, AnyStateTransitionsDoNotReenterTheCurrentState) {
 }
 
 TEST_F(AnimatorScene, PlayEntersAStateAtOnceAndRefusesUnknownOnes) {
+    testsupport::ExpectErrorLine("setting \"m_Primitive\" of MeshRenderer on \"Odd\" \"Teapot\"");
+    testsupport::ExpectErrorLine("Animator on \"Door\" has no state \"Nowhere\"");
     animator->Play("Opening");
     EXPECT_EQ(animator->currentState(), "Opening");
     EXPECT_FLOAT_EQ(animator->stateTime(), 0.0f);

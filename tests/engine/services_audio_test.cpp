@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "engine/outside.h"
+#include "support/error_lines.h"
 
 namespace engine {
 namespace {
@@ -244,6 +245,7 @@ struct ScriptFolder {
 };
 
 TEST(UrlOpenerTest, SystemOpenerPassesTheAddressAsOneUninterpretedArgument) {
+    testsupport::ExpectErrorLine("open address: refused 'https://example.com/a b?x=1&y=$(touch");
     ScriptFolder folder;
     Log log;
     SystemOpener opener(log, folder.script);
@@ -257,6 +259,8 @@ TEST(UrlOpenerTest, SystemOpenerPassesTheAddressAsOneUninterpretedArgument) {
 }
 
 TEST(UrlOpenerTest, SystemOpenerRefusesOtherSchemesAndReportsAMissingProgram) {
+    testsupport::ExpectErrorLine("only http and https addresses are opened");
+    testsupport::ExpectErrorLine("no-such-program");
     ScriptFolder folder;
     Log log;
     SystemOpener opener(log, folder.script);

@@ -11,6 +11,7 @@
 #include "engine/locale.h"
 #include "engine/log.h"
 #include "engine/table.h"
+#include "support/error_lines.h"
 
 namespace engine {
 namespace {
@@ -34,6 +35,7 @@ std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), t
 // ---- DataFiles --------------------------------------------------------------
 
 TEST(DataFilesTest, RefusesEveryNameThatIsNotPlain) {
+    testsupport::ExpectErrorLine("not a plain file name");
     TempFolder root;
     const std::string folder = root.path + "/data";
     const std::string refused[] = {
@@ -79,6 +81,8 @@ TEST(DataFilesTest, WritesAtomicallyReplacesAndDeletes) {
 }
 
 TEST(DataFilesTest, UnwritableFolderIsAnErrorNotACrash) {
+    testsupport::ExpectErrorLine("data folder: cannot create");
+    testsupport::ExpectErrorLine("is not a regular file");
     TempFolder root;
     std::ofstream(root.path + "/file") << "x";
     Log log;
@@ -126,6 +130,9 @@ TEST(TableTest, ReadsCellsByColumnWithConversions) {
 }
 
 TEST(TableTest, BadReadsGiveZeroAndOneErrorPerColumn) {
+    testsupport::ExpectErrorLine("table Data/RoomCameraPos, sheet 'Main': no column 'missing'");
+    testsupport::ExpectErrorLine("table Data/RoomCameraPos, sheet 'Main': no column 'extra'");
+    testsupport::ExpectErrorLine("table Data/RoomCameraPos, sheet 'Main': column 'fov' holds 'wide', not a number");
     Log log;
     TableCache cache(kFixtures, log);
     const Sheet& main = cache.Load("Data/RoomCameraPos").FirstSheet();
@@ -147,6 +154,9 @@ TEST(TableTest, BadReadsGiveZeroAndOneErrorPerColumn) {
 }
 
 TEST(TableTest, MissingBrokenAndRefusedTablesAreEmptyAndLoggedOnce) {
+    testsupport::ExpectErrorLine("table Data/Nope: cannot read");
+    testsupport::ExpectErrorLine("table Data/Broken: not valid JSON");
+    testsupport::ExpectErrorLine("refused, not a path inside the resources folder");
     const std::pair<std::string, std::string> cases[] = {
         {"Data/Nope", "cannot read"},
         {"Data/Broken", "not valid JSON"},
@@ -171,6 +181,10 @@ TEST(TableTest, MissingBrokenAndRefusedTablesAreEmptyAndLoggedOnce) {
 }
 
 TEST(TableTest, MalformedPartsAreSkipped) {
+    testsupport::ExpectErrorLine("table T: no \"sheets\" list");
+    testsupport::ExpectErrorLine("table T: skipped 2 entries that are not objects");
+    testsupport::ExpectErrorLine("table T: skipped 1 entries that are not objects");
+    testsupport::ExpectErrorLine("table T, sheet '': column 'a' holds '[1,2]', not a number");
     struct Case {
         const char* json;
         std::size_t sheets;
@@ -251,6 +265,9 @@ TEST(LocalizationTest, WarnsOncePerMissingTermAndAboutBadEntries) {
 }
 
 TEST(LocalizationTest, FailedLoadKeepsTheTermsItHad) {
+    testsupport::ExpectErrorLine("terms: cannot read");
+    testsupport::ExpectErrorLine("terms: broken is not valid JSON");
+    testsupport::ExpectErrorLine("terms: wrong shape has no \"terms\" object");
     Log log;
     Localization terms(log);
     ASSERT_TRUE(terms.LoadFromJson(R"({"terms": {"A": {"en": "a"}}})", "inline"));

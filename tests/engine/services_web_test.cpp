@@ -17,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "engine/web.h"
+#include "support/error_lines.h"
 
 namespace engine {
 namespace {
@@ -104,6 +105,7 @@ TEST(FakeWebClientTest, AnswersAfterTheScriptedDelay) {
 }
 
 TEST(FakeWebClientTest, UnusableAddressesFailLaterWithoutBeingScripted) {
+    testsupport::ExpectErrorLine("web: refused 'file:///etc/passwd': only http and https addresses");
     Completions c;
     Log log;
     FakeWebClient web(c.post, &log);
@@ -253,6 +255,12 @@ TEST(CurlWebClientTest, FetchesTextAndBytesAndCompletesOnTheMainThread) {
 }
 
 TEST(CurlWebClientTest, FailuresAreClassifiedAndLogged) {
+    testsupport::ExpectErrorLine("failed (protocol): HTTP 404");
+    testsupport::ExpectErrorLine("failed (protocol): HTTP 500");
+    testsupport::ExpectErrorLine("/garbage failed (protocol)");
+    testsupport::ExpectErrorLine("response larger than 65536 bytes");
+    testsupport::ExpectErrorLine("failed (connection)");
+    testsupport::ExpectErrorLine("/redirect failed (protocol)");
     TinyHttpServer server;
     struct Case {
         const char* name;
@@ -294,6 +302,7 @@ TEST(CurlWebClientTest, FailuresAreClassifiedAndLogged) {
 }
 
 TEST(CurlWebClientTest, UnusableAddressIsAnsweredWithoutTheNetwork) {
+    testsupport::ExpectErrorLine("web: refused 'file:///etc/passwd': only http and https addresses");
     Completions c;
     Log log;
     CurlWebClient web(c.post, log, TestOptions());

@@ -24,6 +24,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "support/error_lines.h"
 
 namespace engine {
 namespace {
@@ -231,6 +232,7 @@ TEST(MemoryStoreTest, CountsSetsDeletesAndSaves) {
 }
 
 TEST(MemoryStoreTest, FailingSavesLogAndKeepChangesForTheNextSave) {
+    testsupport::ExpectErrorLine("settings store: save failed (simulated");
     Log log;
     MemoryStore store(log);
     store.SetInt("k", 1);
@@ -315,6 +317,8 @@ TEST(SqliteStoreTest, CheckpointsRunBesideTheCommits) {
 }
 
 TEST(SqliteStoreTest, FileThatIsNoDatabaseIsSetAsideAndReplaced) {
+    testsupport::ExpectErrorLine("settings store: the settings file is damaged");
+    testsupport::ExpectErrorLine("was not a usable database; moved it to");
     struct Case {
         const char* name;
         std::function<void(const std::string& path)> spoil;
@@ -432,6 +436,7 @@ TEST(SqliteStoreTest, FullDiskFailsTheSaveUntilSpaceReturns) {
 }
 
 TEST(SqliteStoreTest, LockedFileFailsTheSaveAndALaterSaveRetries) {
+    testsupport::ExpectErrorLine("settings store: save failed, changes kept in memory");
     TempFolder folder;
     Log log;
     SqliteStore store(folder.path, log);
@@ -461,6 +466,8 @@ TEST(SqliteStoreTest, LockedFileFailsTheSaveAndALaterSaveRetries) {
 }
 
 TEST(SqliteStoreTest, FolderThatCannotBeCreatedStillWorksInMemory) {
+    testsupport::ExpectErrorLine("data folder: cannot create");
+    testsupport::ExpectErrorLine("settings store: save failed, changes kept in memory");
     TempFolder folder;
     std::ofstream(folder.File("plain-file")) << "x";
     Log log;
@@ -499,6 +506,7 @@ TEST(DataFolderTest, ResolvesFromFlagThenXdgThenHome) {
 }
 
 TEST(DataFolderTest, EnsureFolderCreatesParentsAndRefusesAFileInTheWay) {
+    testsupport::ExpectErrorLine("data folder: cannot create");
     TempFolder folder;
     Log log;
     const std::string nested = folder.File("a/b/c");

@@ -18,6 +18,7 @@
 #include "engine/services.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -406,6 +407,8 @@ protected:
 };
 
 TEST_F(BindScene, ClickRunsBindingsAsMessagesOrComponentOperations) {
+    testsupport::ExpectErrorLine("SendMessage \"Add\" has no receiver on \"Sleeper\" (inactive");
+    testsupport::ExpectErrorLine("bound call \"Add\": \"Recorder\" has no NoSuchType");
     EXPECT_TRUE(ui::TapPath(world, "UI/Add").delivered);
     EXPECT_EQ(recorder->sum, 7);  // 3 by message, 4 as the component's operation
 
@@ -480,6 +483,9 @@ TEST_F(BindScene, SliderReportsChangesOnlyWhenTheValueMoves) {
 }
 
 TEST(UiBindings, BrokenBindingsAreErrorLinesAndTheSceneStillBuilds) {
+    testsupport::ExpectErrorLine("setting \"m_OnClick\" of Button on \"NoOp\" element 0: expects {\"op\": name, \"target\"?, \"component\"?, \"arg\"?}");
+    testsupport::ExpectErrorLine("setting \"m_OnClick\" of Button on \"BadArg\" element 0: \"arg\" expects an integer, a number, true/false or a string");
+    testsupport::ExpectErrorLine("setting \"m_UiScaleMode\" of CanvasScaler on \"BadMode\" \"Sideways\"");
     World w(FixtureConfig());
     ASSERT_TRUE(w.BuildScene("BadBindScene"));
     EXPECT_EQ(w.log().CountContaining("m_OnClick"), 2u);

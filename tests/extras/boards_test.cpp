@@ -13,6 +13,7 @@
 #include "extras/how_to_play.h"
 #include "extras/language_board.h"
 #include "extras/scene_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ TEST_F(LanguageBoardTest, TheMarkedLanguageAgainIsStoredAgainAndChangesNothingEl
 }
 
 TEST_F(LanguageBoardTest, AnUnknownLanguageMarksEnglishAndIsNotTaken) {
+    testsupport::ExpectErrorLine("LanguageBoard: no language 12; ignored");
     Start();
     state().language = 42;
     Send("DispLanguageBoard");

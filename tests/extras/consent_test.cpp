@@ -13,6 +13,7 @@
 #include "engine/ui.h"
 #include "extras/consent.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ protected:
 };
 
 TEST_F(ConsentTest, StartFlowAnswersByWhatTheServiceSays) {
+    testsupport::ExpectErrorLine("consent update failed: offline");
+    testsupport::ExpectErrorLine("consent form load failed: no form");
+    testsupport::ExpectErrorLine("consent form failed: dismissed badly");
     struct Case {
         const char* name;
         ConsentScript script;
@@ -128,6 +132,7 @@ TEST_F(ConsentTest, ButtonShowsTheFormAgainAndIgnoresTapsWhileItIsOpen) {
 }
 
 TEST_F(ConsentTest, ButtonIsFreeAgainWhenTheFormCannotShow) {
+    testsupport::ExpectErrorLine("consent form failed: consent form not loaded");
     Build({ConsentStatus::NotRequired, false});
     RunFlow();
     engine::Object* buttonObj = world().CreateObject("GDPRConsentFormButton");

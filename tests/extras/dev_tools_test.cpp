@@ -10,6 +10,7 @@
 #include "engine/ui_widgets.h"
 #include "extras/dev_tools.h"
 #include "extras/scene_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ TEST_F(DevToolsTest, SaveWritesOnlyTheSnapshotAndTwiceTheSame) {
 }
 
 TEST_F(DevToolsTest, LoadRestoresTheSnapshotIntoStateAndLiveKeys) {
+    testsupport::ExpectErrorLine("DebugLoadButton: no menu board to close");
     Play();
     Tool<game::DebugSaveButton>()->OnSaveButton();
     const auto snapshotEvents = *memoryStore().TryGetString(Key::SaveEventInfo);

@@ -12,6 +12,7 @@
 #include "extras/hint.h"
 #include "extras/page_set.h"
 #include "extras/scene_fixture.h"
+#include "support/error_lines.h"
 #include "support/overlay_resources.h"
 
 namespace {
@@ -278,6 +279,7 @@ TEST_F(PageSetTest, OnePageSetWithAnswerShowsTheAnswerButtonAtOnce) {
 }
 
 TEST_F(PageSetTest, SetWithoutCameraRowsShowsNoPageAndDoesNotCrash) {
+    testsupport::ExpectErrorLine("HintBase on \"Hint1\": no page 1 of 0");
     StartGame();
     game::HintBase* set = CreateSet();
     set->m_ScreenNo.clear();
@@ -397,6 +399,8 @@ TEST_F(PageSetTest, RightArrowPictureSwingsWhileShownAndStopsWhenHidden) {
 // asked for it writes one error line and closes, giving back the game layer and the
 // camera. The resources are the shipped ones without hint 2's and answer 1's sets.
 TEST_F(HintTest, AMissingSetClosesItsBoardAgainWithOneErrorLine) {
+    testsupport::ExpectErrorLine("Hint/Hint2");
+    testsupport::ExpectErrorLine("Answer/Answer1");
     testsupport::WorldOptions o;
     o.resources = testsupport::OverlayResources("no-hint2-answer1", "", {"Hint/Hint2.json", "Answer/Answer1.json"});
     StartGame(o);

@@ -19,6 +19,7 @@
 #include "engine/world.h"
 #include "extras/links.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace Const = game::Const;
 
@@ -87,6 +88,11 @@ std::string PngOf(int width, int height) {
 }
 
 TEST_F(LinksTest, BannerStaysShutUntilItsPictureRequestEndsWhateverTheOutcome) {
+    testsupport::ExpectErrorLine("is far larger than its frame");
+    testsupport::ExpectErrorLine("PelmoraBannerButton: banner picture not fetched (connection): refused");
+    testsupport::ExpectErrorLine("PelmoraBannerButton: banner picture not fetched (protocol): HTTP 404");
+    testsupport::ExpectErrorLine("PelmoraBannerButton: banner picture not fetched (other): too big");
+    testsupport::ExpectErrorLine("PelmoraBannerButton: the banner picture cannot be read: PNG: not a PNG file");
     using E = engine::WebResult::ErrorClass;
     struct Case {
         const char* name;
@@ -134,6 +140,7 @@ TEST_F(LinksTest, BannerStaysShutUntilItsPictureRequestEndsWhateverTheOutcome) {
 }
 
 TEST_F(LinksTest, BannerPictureComesOverHttpsEvenFromAPlainHost) {
+    testsupport::ExpectErrorLine("PelmoraBannerButton: banner picture not fetched (connection): no scripted answer");
     world().services().settings["webHost"] = "http://maker.test";
     BuildLayers();
     clear->SetActive(true);

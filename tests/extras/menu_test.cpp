@@ -9,6 +9,7 @@
 #include "engine/ui_widgets.h"
 #include "extras/menu_board.h"
 #include "extras/scene_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 

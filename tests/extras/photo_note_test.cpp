@@ -21,6 +21,7 @@
 #include "engine/ui_widgets.h"
 #include "extras/photo_note.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -216,6 +217,7 @@ TEST_F(PhotoNoteTest, BoardOpensOnTheFirstEmptySlotOrOnTheFirstPhoto) {
 }
 
 TEST_F(PhotoNoteTest, BrokenFileLeavesItsSlotEmpty) {
+    testsupport::ExpectErrorLine("photo note: \"ss2.png\" is no picture: PNG: not a PNG file");
     WritePhoto(1);
     {
         engine::DataFiles files(folder.string(), log);
@@ -289,6 +291,8 @@ TEST_F(PhotoNoteTest, CaptureDeleteAndReturnAsThePlayerDoesThem) {
 }
 
 TEST_F(PhotoNoteTest, PhotosAreOpaquePngsAndASlotIsFilledOnlyWithItsFile) {
+    testsupport::ExpectErrorLine("data folder: cannot create");
+    testsupport::ExpectErrorLine("ScreenShotController: cannot write \"ss2.png\"");
     StartGame();
     OpenBoard();
     ASSERT_TRUE(Tap("CaptureButton"));

@@ -15,6 +15,7 @@
 #include "engine/web.h"
 #include "extras/title.h"
 #include "support/game_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ protected:
         o.systemLanguage = systemLanguage;
         MakeWorld(o);
         world().services().settings["webHost"] = "switch.test";
+        // The fake web client answers the switch file only; the banner picture's own
+        // request fails whenever the layer shows.
+        testsupport::AllowErrorLine("banner picture not fetched (connection): no scripted answer");
         for (const char* tag : {"UIController", "ApplicationController", "AudioMixerController"}) {
             engine::Object* stand = world().CreateObject(tag);
             stand->SetTag(tag);
@@ -272,6 +276,7 @@ TEST_F(TitleTest, LogoFollowsThePlayersLanguage) {
 }
 
 TEST_F(TitleTest, MessengerBannerBySwitchFileAndDeviceLanguage) {
+    testsupport::ExpectErrorLine("*** Line Banner ERROR *** timed out");
     struct Case {
         const char* language;
         const char* host;

@@ -9,6 +9,7 @@
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "support/error_lines.h"
 
 namespace testsupport {
 
@@ -23,7 +24,12 @@ struct WorldOptions {
 
 class GameTest : public ::testing::Test {
 protected:
-    void SetUp() override { game::ApplicationController::ResetState(); }
+    void SetUp() override {
+        game::ApplicationController::ResetState();
+        // The shipped settings name no web host, so a title that shows cannot fetch
+        // its banner picture.
+        AllowErrorLine("banner picture not fetched (connection): no host set");
+    }
     void TearDown() override {
         world_.reset();
         game::ApplicationController::ResetState();

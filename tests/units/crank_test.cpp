@@ -9,6 +9,7 @@
 #include "engine/audio_source.h"
 #include "units/crank_unit.h"
 #include "units/unit_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -210,6 +211,8 @@ TEST_F(CrankTest, FromAFileTheReversedAnswerOpensBehindTheHintGateAndMovesOn) {
 }
 
 TEST_F(CrankTest, WithoutItsSourceOrHandleTheUnitSaysSoAndStillCountsTurns) {
+    testsupport::ExpectErrorLine("UnitShikakeCrankHandle: no part \"Crank/Nowhere\" under \"RoomController\"");
+    testsupport::ExpectErrorLine("UnitShikakeCrankHandle on Screen/Unit: no audio source on the unit's object to play its sound on");
     auto* u = Build<UnitShikakeCrankHandle>(2);
     u->m_Kaito = {1, 2};
     u->m_HandlePass = "Crank/Nowhere";

@@ -6,6 +6,7 @@
 #include "units/dial_turn.h"
 #include "units/dial_units.h"
 #include "units/unit_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ TEST_F(DialTest, AnOkThatSucceedsDuringATurnStillMovesOnAfterTheTurnFreesTheLock
 }
 
 TEST_F(DialTest, ATableLongerThanTheKeyHoldsIsCutToTenSteps) {
+    testsupport::ExpectErrorLine("is longer than its kept input holds; only the first 10 are used");
     auto* u = Dials<UnitShikakeDial3>({0, 0, 0});
     u->m_Table.clear();
     for (int i = 0; i < 12; ++i) u->m_Table.push_back(30.0f * static_cast<float>(i));

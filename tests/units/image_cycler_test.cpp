@@ -4,6 +4,7 @@
 
 #include "units/image_cycler_units.h"
 #include "units/unit_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ TEST_F(CyclerTest, TurningCellsMeetTheirAnswerByQuarterTurns) {
 }
 
 TEST_F(CyclerTest, PerCellListsWrapAtTheFirstAndAShortListShowsNothingPastItsEnd) {
+    testsupport::ExpectErrorLine("cell 2 has 2 pictures for 3 steps");
     auto* u = Cells<UnitShikakeZukeiSuji2x2>({2, 0, 0, 0});
     u->m_SpriteList = {"a0", "a1", "a2"};
     u->m_Zukei2Sprite = {"b0", "b1"};
@@ -123,6 +125,7 @@ TEST_F(CyclerTest, NumeralAnswersCountFromOne) {
 }
 
 TEST_F(CyclerTest, MorePicturesThanAOneDigitKeyHoldsAreCut) {
+    testsupport::ExpectErrorLine("is longer than its kept input holds; only the first 10 are used");
     auto* u = Cells<UnitShikakeZukei4>({0, 0, 0, 0});
     u->m_SpriteList.clear();
     for (int i = 0; i < 12; ++i) u->m_SpriteList.push_back("p" + std::to_string(i));

@@ -4,6 +4,7 @@
 
 #include "units/level_units.h"
 #include "units/unit_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ TEST_F(LevelTest, OneOfObjectsKeepTheRoomLookUntilTheirColumnIsTapped) {
 }
 
 TEST_F(LevelTest, SlidingObjectsMoveInAFifthOfASecondAndComeBackAtOnce) {
+    testsupport::ExpectErrorLine("5 positions for 6 levels");
     auto make = [this](std::vector<float> positions) {
         auto* u = Build<UnitShikakeTakasaObj5>(0);
         u->m_TagName = "Panel";

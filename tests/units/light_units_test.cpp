@@ -8,6 +8,7 @@
 #include "core/application_controller.h"
 #include "units/light_units.h"
 #include "units/unit_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -186,6 +187,8 @@ TEST_F(LightTest, OnlyPressingLampsHoldOffTheNextTap) {
 }
 
 TEST_F(LightTest, LampsWithoutAPathLeaveTheRootAlone) {
+    testsupport::ExpectErrorLine("UnitShikakeButtonOshiColor9: 8 part paths for 9 controls; the controls without a path have no part");
+    testsupport::ExpectErrorLine("UnitShikakeButtonOshiColor9: no part \"\" under \"RoomController\"");
     auto* u = Lights<UnitShikakeButtonOshiColor9>({0, 0, 0, 0, 0, 0, 0, 0, 1});
     u->m_ButtonPass.resize(8);  // the ninth lamp is missing from the file
     room->AddComponent<engine::MeshRenderer>()->material().color = engine::Color{0, 1, 0, 1};

@@ -7,6 +7,7 @@
 #include "units/press_sequence_units.h"
 #include "units/shikake_pass.h"
 #include "units/unit_fixture.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -271,6 +272,8 @@ TEST_F(PressSequenceTest, WindowKindComparesTheLastSixPresses) {
 }
 
 TEST_F(PressSequenceTest, WindowKindWithAShortAnswerNeverOpens) {
+    testsupport::ExpectErrorLine("UnitShikakeButtonOshi6: no part \"\" under \"RoomController\"");
+    testsupport::ExpectErrorLine("UnitShikakeButtonOshi6 on Screen/Unit: the answer has 3 entries, 6 are compared; it can never be met");
     auto* u = Build<UnitShikakeButtonOshi6>(0);
     u->m_Button1Pass = "Buttons/B1";
     u->m_Kaito = {0, 0, 0};
@@ -283,6 +286,7 @@ TEST_F(PressSequenceTest, WindowKindWithAShortAnswerNeverOpens) {
 }
 
 TEST_F(PressSequenceTest, UiPairCountsEveryTapAndHidesItsGuideOnSuccess) {
+    testsupport::ExpectErrorLine("SendMessage \"PlayPanelButtonSound\" has no receiver on \"AudioMixerController\"");
     auto* u = Build<UnitShikakeButtonOshi2UI>(3);
     u->m_Kaito = {2, 2, 1};
     u->m_EventNo = 9;
@@ -352,6 +356,9 @@ TEST_F(PressSequenceTest, AnEmptyAnswerTakesPressesWithoutRecordingAndOpensOnOk)
 }
 
 TEST_F(PressSequenceTest, MissingPartsAndDotsAreReportedAndThePressStillCounts) {
+    testsupport::ExpectErrorLine("UnitShikakeButtonOshi5: no part \"Buttons/Nowhere\" under \"RoomController\"");
+    testsupport::ExpectErrorLine("UnitShikakeButtonOshi5: no part \"\" under \"RoomController\"");
+    testsupport::ExpectErrorLine("UnitShikakeButtonOshi5: no guide dot image at \"GuideObj/checkImage2\"");
     auto* u = Build<UnitShikakeButtonOshi5>(1);  // one dot for a two-entry answer
     u->m_Kaito = {1, 2};
     u->m_Button1Pass = "Buttons/Nowhere";
@@ -396,6 +403,7 @@ protected:
 };
 
 TEST_F(PressSequenceTest, KeptInputComesBackAtTheNextEntryAndIsGoneAfterTheSolve) {
+    testsupport::ExpectErrorLine("TestKeyedCells on Screen/Unit: the answer has 0 entries, 3 are compared; it can never be met");
     Build<TestKeyedCells>(0);
     Enter();
     for (const char* op : {"OnButton1", "OnButton3", "OnButton3"}) {

@@ -4,6 +4,7 @@
 
 #include "units/unit_fixture.h"
 #include "units/wheel_units.h"
+#include "support/error_lines.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST_F(WheelTest, TheFourLetterWordIsKeptTwoDigitsAWheel) {
 }
 
 TEST_F(WheelTest, AShortAnswerIsNeverMetAndSaysSo) {
+    testsupport::ExpectErrorLine("has fewer characters than the unit");
     auto* u = Wheels<UnitShikakeMoji3>("AA", 3);
     Enter();
     EXPECT_TRUE(world().log().Contains("can never be met"));
