@@ -255,6 +255,7 @@ TEST(CurlWebClientTest, FetchesTextAndBytesAndCompletesOnTheMainThread) {
 }
 
 TEST(CurlWebClientTest, FailuresAreClassifiedAndLogged) {
+    testsupport::ExpectErrorLine("/redirect failed (protocol)");
     testsupport::ExpectErrorLine("failed (protocol): HTTP 404");
     testsupport::ExpectErrorLine("failed (protocol): HTTP 500");
     testsupport::ExpectErrorLine("/garbage failed (protocol)");

@@ -3,6 +3,8 @@
 // reset, the press option's busy time and palettes of one colour or none.
 #include <gtest/gtest.h>
 
+#include "support/error_lines.h"
+
 #include <functional>
 
 #include "core/room_controller.h"
@@ -185,6 +187,7 @@ TEST_F(ColourTest, HintGateOfOneEventOrOfAList) {
 }
 
 TEST_F(ColourTest, APaletteOfOneColourStaysAndAnEmptyOneIsReported) {
+    testsupport::ExpectErrorLine("no palette colours");
     auto* one = Colours<UnitShikakeIroAwase4>();
     one->m_OwnPalette = {{1, 2, 3, 255}};
     Enter();

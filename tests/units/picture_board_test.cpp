@@ -3,6 +3,8 @@
 // pieces lie at every entry, no taps after completion and bad piece settings.
 #include <gtest/gtest.h>
 
+#include "support/error_lines.h"
+
 #include "core/const.h"
 #include "units/picture_board_units.h"
 #include "units/unit_fixture.h"
@@ -142,6 +144,8 @@ TEST_F(PictureTest, LeavingPutsASelectedPieceBackToRestDepth) {
 }
 
 TEST_F(PictureTest, BadPieceSettingsAreReportedAndTheItemIsNotSet) {
+    testsupport::ExpectErrorLine("is no piece number (1 to 12)");
+    testsupport::ExpectErrorLine("lies in no free cell of the board");
     auto* u = Make();
     u->m_SetPartsNo = 13;
     Piece(4)->SetLocalPosition({2.0f, 2.0f, 0.0f});  // off the board
