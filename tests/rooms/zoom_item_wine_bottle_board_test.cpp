@@ -31,6 +31,7 @@ protected:
         Step();
         game::WipeAndStartNewGame(world());
         Step(90);
+        logStart = world().log().Count();  // the game start's own lines are not the board's
         itemCameraGrp = world().FindWithTag("RoomController")->Find("ItemCameraGrp");
         world().SendToTag("ItemController", "GetItem", Board::BOTTLE_ITEM_NO);
         Step();
@@ -71,8 +72,16 @@ protected:
         Step(15);  // the 0.2 s punch
     }
     std::vector<int> Answer() { return board()->m_Ango; }
+    std::string Errors() {
+        std::string out;
+        for (const auto& line : world().log().LinesSince(logStart)) {
+            if (line.text.find("ERROR") != std::string::npos) out += line.text + "\n";
+        }
+        return out;
+    }
 
     engine::Object* itemCameraGrp = nullptr;
+    std::size_t logStart = 0;
 };
 
 TEST_F(WineBottleBoardTest, OpensOnTheBottleWithItsDialsAndTheLockHidden) {
@@ -89,7 +98,7 @@ TEST_F(WineBottleBoardTest, OpensOnTheBottleWithItsDialsAndTheLockHidden) {
     EXPECT_EQ(board()->itemObject()->localScale(), glm::vec3(1.0f));
     EXPECT_FALSE(Part("ItemArea")->activeSelf());
     EXPECT_TRUE(Part("ShikakeUI/GrpButtonObj")->activeInHierarchy());
-    EXPECT_FALSE(world().log().Contains("ERROR"));
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(WineBottleBoardTest, ADialTurnsAStepAboutItsOwnYHoldingTheInputLock) {
@@ -151,7 +160,7 @@ TEST_F(WineBottleBoardTest, RightDialsOpenTheBottleAndAfterASecondItBecomesItem3
     EXPECT_TRUE(board()->busy());
 
     Step(55);  // not yet a second
-    EXPECT_EQ(info(2), Item::ZOOM_ITEM);
+    EXPECT_EQ(info(3), Item::NO_ITEM);
     EXPECT_EQ(state().itemTBL[0], 2);
     Step(10);
     EXPECT_EQ(info(2), Item::DELETE_ITEM);
@@ -173,7 +182,7 @@ TEST_F(WineBottleBoardTest, RightDialsOpenTheBottleAndAfterASecondItBecomesItem3
     Close();
     EXPECT_EQ(info(3), Item::GET_ITEM);
     EXPECT_EQ(board(), nullptr);
-    EXPECT_FALSE(world().log().Contains("ERROR"));
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(WineBottleBoardTest, ClosingGivesTheCellBackAndTheDialsAreKeptForTheNextOpening) {
