@@ -98,6 +98,38 @@ void ZoomBoardBase::BeginClose(std::function<void()> then) {
     PunchThen(*this, m_CloseImageObj.get(), kPunchTime, std::move(then));
 }
 
+void ZoomBoardBase::ShowItemCameraGroup(const char* who) {
+    if (engine::Object* room = FindWithTag("RoomController")) m_ItemCameraGrpObj = room->Find("ItemCameraGrp");
+    if (!m_ItemCameraGrpObj) {
+        world().log().Error(std::string(who) + ": no \"ItemCameraGrp\" under \"RoomController\"");
+    }
+    SetActive(m_ItemCameraGrpObj, true);
+}
+
+void ZoomBoardBase::ShowItemModel(int itemNo) {
+    m_ItemObj.reset();
+    engine::Object* group = m_ItemCameraGrpObj.get();
+    engine::Object* parent = group ? group->Find("itemObj") : nullptr;
+    if (parent) parent->DestroyChildren();
+    SendToTag(kItemController, "DispZoomItem", itemNo);
+    if (!parent) return;
+    // The model just made is the last child: earlier models are only marked until the
+    // end of the frame, and an item without a model must not take one of them.
+    const std::vector<engine::Object*> children = parent->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->IsDestroyed()) continue;
+        m_ItemObj = *it;
+        return;
+    }
+}
+
+void ZoomBoardBase::ReturnItemAndHideView() {
+    ReturnZoomedItemToBar(world());
+    SendToTag(kUIController, "DispMenuButtonForZoomBoard");
+    SendToTag(kItemController, "DeleteZoomItem");
+    SetActive(m_ItemCameraGrpObj, false);
+}
+
 void ZoomBoardBase::RestoreMenuAndClose() {
     SendToTag(kUIController, "DispMenuButtonForZoomBoard");
     world().Destroy(object());
@@ -132,11 +164,7 @@ void ZoomItemCameraBoard::Describe(engine::TypeBuilder<ZoomItemCameraBoard>& t) 
 }
 
 void ZoomItemCameraBoard::OnCreate() {
-    if (engine::Object* room = FindWithTag("RoomController")) m_ItemCameraGrpObj = room->Find("ItemCameraGrp");
-    if (!m_ItemCameraGrpObj) {
-        world().log().Error("ZoomItemCameraBoard: no \"ItemCameraGrp\" under \"RoomController\"");
-    }
-    SetActive(m_ItemCameraGrpObj, true);
+    ShowItemCameraGroup("ZoomItemCameraBoard");
     m_CloseButtonObj = object()->Find("CloseButton");
     m_CloseImageObj = object()->Find("CloseButton/Image");
     m_HintButtonObj = object()->Find("HintButton");
@@ -147,39 +175,13 @@ void ZoomItemCameraBoard::OnStart() { SendToTag(kUIController, "UnDispMenuButton
 
 void ZoomItemCameraBoard::OnDestroyed() { m_PageSequence.Kill(); }
 
-engine::Object* ZoomItemCameraBoard::ItemModelParent() const {
-    engine::Object* group = m_ItemCameraGrpObj.get();
-    return group ? group->Find("itemObj") : nullptr;
-}
-
-void ZoomItemCameraBoard::ClearModels() {
-    if (engine::Object* parent = ItemModelParent()) parent->DestroyChildren();
-    m_ItemObj.reset();
-}
-
-void ZoomItemCameraBoard::TakeShownModel() {
-    m_ItemObj.reset();
-    engine::Object* parent = ItemModelParent();
-    if (!parent) return;
-    // Earlier models are only marked until the end of the frame; an item without a
-    // model must not take one of them for its own.
-    const std::vector<engine::Object*> children = parent->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if ((*it)->IsDestroyed()) continue;
-        m_ItemObj = *it;
-        return;
-    }
-}
-
 void ZoomItemCameraBoard::DispItem(const ZoomItemInfo& info) {
-    ClearModels();
     m_ItemNo = info.itemNo;
     m_ZoomType = info.zoomType;
     // A new item always starts on its first page with the hint view off.
     m_OnMekuruTegami = false;
     m_OnZoomHint = false;
-    SendToTag(kItemController, "DispZoomItem", m_ItemNo);
-    TakeShownModel();
+    ShowItemModel(m_ItemNo);
     SetActive(m_CloseButtonObj, true);
     if (engine::Object* group = m_ItemCameraGrpObj.get()) {
         if (engine::Object* frame = group->Find("ItemWakuCanvas")) frame->SetActive(m_ItemNo != OPEN_LETTER_ITEM_NO);
@@ -288,10 +290,7 @@ void ZoomItemCameraBoard::OnCloseButton() {
 }
 
 void ZoomItemCameraBoard::FinishClose() {
-    ReturnZoomedItemToBar(world());
-    SendToTag(kUIController, "DispMenuButtonForZoomBoard");
-    SendToTag(kItemController, "DeleteZoomItem");
-    SetActive(m_ItemCameraGrpObj, false);
+    ReturnItemAndHideView();
     // The units came back with the groups above, so the mouse's close-up is findable.
     if (S().nowScreenNo == TUTORIAL_MOUSE_SCREEN_NO) {
         if (engine::Object* unit = FindWithTag("UnitShikake")) {
@@ -312,9 +311,7 @@ void ZoomItemCameraBoard::CombineProc(int item1, int item2, int combineItem, int
 void ZoomItemCameraBoard::ChangeItemProc(const ChangeItemInfo& info) {
     if (ChangeZoomedItem(world(), info, "ZoomItemCameraBoard.ChangeItemProc")) {
         m_ItemNo = info.afterItemNo;
-        ClearModels();
-        SendToTag(kItemController, "DispZoomItem", info.afterItemNo);
-        TakeShownModel();
+        ShowItemModel(info.afterItemNo);
     }
     m_OnButton = false;
 }

@@ -28,11 +28,25 @@ namespace game {
 class ZoomBoardBase : public engine::Component {
 public:
     bool busy() const { return m_OnButton; }
+    engine::Object* itemObject() const { return m_ItemObj.get(); }
 
     bool m_OnButton = false;
     engine::Ref<engine::Object> m_CloseImageObj;
+    // The 3D close-ups: the room's item camera group and the model shown under its
+    // "itemObj".
+    engine::Ref<engine::Object> m_ItemCameraGrpObj;
+    engine::Ref<engine::Object> m_ItemObj;
 
 protected:
+    // Finds the room's item camera group and shows it; an error line naming `who` when
+    // the room has none.
+    void ShowItemCameraGroup(const char* who);
+    // Replaces the shown model with the item's own, made by the item controller (none
+    // for an item without a model).
+    void ShowItemModel(int itemNo);
+    // What closing a 3D close-up does before the board goes: the zoomed item back to
+    // the bar, the groups back, the model gone and the item view hidden.
+    void ReturnItemAndHideView();
     // The close button's feedback: refused while busy; the tap sound, busy, the punch of
     // the close image, and `then` once the punch is over (at once, with an error line,
     // when the board has no close image). Nothing runs if the board is gone by then.
@@ -86,13 +100,10 @@ public:
     // The message of the same name starts the timed sequence.
     void StartUnDispCloseButtonCertainTime(float time);
 
-    engine::Object* itemObject() const { return m_ItemObj.get(); }
     engine::Object* tapImageObject() const { return m_TapImageObj.get(); }
 
     int m_ItemNo = 0;
     int m_ZoomType = 0;
-    engine::Ref<engine::Object> m_ItemCameraGrpObj;
-    engine::Ref<engine::Object> m_ItemObj;
     engine::Ref<engine::Object> m_CloseButtonObj;
     engine::Ref<engine::Object> m_HintButtonObj;
     // Editor setting: the stored template of the tap mark.
@@ -108,10 +119,6 @@ protected:
     void OnDestroyed() override;
 
 private:
-    engine::Object* ItemModelParent() const;
-    // The model a "DispZoomItem" just made: the last live child of the model parent.
-    void TakeShownModel();
-    void ClearModels();
     // The tap mark shows on the open letter until its first page turn.
     void DispTapImage();
     void DestroyTapImage();

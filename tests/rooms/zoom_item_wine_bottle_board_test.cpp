@@ -1,0 +1,210 @@
+// The wine bottle's close-up in the game's own scene: the bottle picked up, its lock
+// worked by the board's buttons, the bottle turning into the opened bottle, and the
+// bar answering again once the board is closed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/item_cell.h"
+#include "core/item_controller.h"
+#include "core/ui_controller.h"
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/services.h"
+#include "engine/ui.h"
+#include "rooms/zoom_item_wine_bottle_board.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using Board = game::ZoomItemWineBottleBoard;
+namespace Item = game::Const::ItemInfo;
+
+class WineBottleBoardTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MakeWorld();
+        ASSERT_TRUE(world().BuildScene("ManagerScene"));
+        Step();
+        game::WipeAndStartNewGame(world());
+        Step(90);
+        logStart = world().log().Count();  // the game start's own lines are not the board's
+        itemCameraGrp = world().FindWithTag("RoomController")->Find("ItemCameraGrp");
+        world().SendToTag("ItemController", "GetItem", Board::BOTTLE_ITEM_NO);
+        Step();
+        ASSERT_NE(board(), nullptr);
+    }
+
+    Board* board() {
+        engine::Object* o = world().FindWithTag("ZoomItemBoard");
+        return o ? o->GetComponent<Board>() : nullptr;
+    }
+    engine::Object* Part(const char* path) { return board()->object()->Find(path); }
+    bool Tap(const char* path) { return engine::ui::TapObject(*Part(path)).delivered; }
+    // Opens the lock and turns each dial to the given position, one turn at a time.
+    void Dial(const std::vector<int>& target) {
+        if (Part("ItemArea")->activeInHierarchy()) {
+            ASSERT_TRUE(Tap("ItemArea"));
+        }
+        for (int i = 0; i < Board::DIAL_COUNT; ++i) {
+            const std::string button = "ShikakeUI/GrpButtonObj/Button" + std::to_string(i + 1);
+            while (board()->positions()[static_cast<std::size_t>(i)] != target[static_cast<std::size_t>(i)]) {
+                ASSERT_TRUE(Tap(button.c_str()));
+                Step(9);  // one eighth of a second and a frame to spare
+            }
+        }
+    }
+    int Plays(const std::string& clip) {
+        int n = 0;
+        for (const auto& e : dynamic_cast<engine::HeadlessAudio&>(*world().services().audio).Events()) {
+            n += e.kind == engine::SoundEvent::Kind::Play && e.clip == clip;
+        }
+        return n;
+    }
+    game::ItemCell* Cell() { return game::ItemController::Find(world())->Cells().at(0); }
+    int& info(int itemNo) { return state().itemInfo[static_cast<std::size_t>(itemNo)]; }
+    bool ev(int n) { return state().eventInfo[static_cast<std::size_t>(n)]; }
+    void Close() {
+        ASSERT_TRUE(Tap("CloseButton"));
+        Step(15);  // the 0.2 s punch
+    }
+    std::vector<int> Answer() { return board()->m_Ango; }
+    std::string Errors() {
+        std::string out;
+        for (const auto& line : world().log().LinesSince(logStart)) {
+            if (line.text.find("ERROR") != std::string::npos) out += line.text + "\n";
+        }
+        return out;
+    }
+
+    engine::Object* itemCameraGrp = nullptr;
+    std::size_t logStart = 0;
+};
+
+TEST_F(WineBottleBoardTest, OpensOnTheBottleWithItsDialsAndTheLockHidden) {
+    EXPECT_EQ(board()->m_ItemNo, 2);
+    EXPECT_TRUE(itemCameraGrp->activeSelf());
+    ASSERT_NE(board()->itemObject(), nullptr);
+    EXPECT_EQ(board()->itemObject()->name(), "Model2");
+    for (int i = 0; i < Board::DIAL_COUNT; ++i) EXPECT_NE(board()->dial(i), nullptr) << i;
+    EXPECT_TRUE(Part("ItemArea")->activeSelf());
+    EXPECT_FALSE(Part("ShikakeUI")->activeSelf());
+
+    ASSERT_TRUE(Tap("ItemArea"));
+    EXPECT_EQ(board()->itemObject()->localPosition(), Board::kLockViewPosition);
+    EXPECT_EQ(board()->itemObject()->localScale(), glm::vec3(1.0f));
+    EXPECT_FALSE(Part("ItemArea")->activeSelf());
+    EXPECT_TRUE(Part("ShikakeUI/GrpButtonObj")->activeInHierarchy());
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(WineBottleBoardTest, ADialTurnsAStepAboutItsOwnYHoldingTheInputLock) {
+    ASSERT_TRUE(Tap("ItemArea"));
+    const int clicks = Plays("DialSwitchSound");
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/Button3"));
+    EXPECT_TRUE(state().onMoveLock);
+    EXPECT_EQ(state().shikakePass["Dial6"], "001000");
+    EXPECT_EQ(Plays("DialSwitchSound"), clicks + 1);
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/Button4"));  // dropped: a dial turns
+    EXPECT_EQ(state().shikakePass["Dial6"], "001000");
+    Step(9);
+    EXPECT_FALSE(state().onMoveLock);
+    EXPECT_FALSE(board()->turning());
+    const glm::quat expected = glm::quat(glm::radians(glm::vec3(0.0f, -45.0f, 0.0f)));
+    EXPECT_NEAR(std::abs(glm::dot(board()->dial(2)->localRotation(), expected)), 1.0f, 1e-4f);
+}
+
+TEST_F(WineBottleBoardTest, OkBeforeTheClueOnlyPlaysTheLockSoundEvenWhileADialTurns) {
+    Dial(Answer());
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/Button1"));
+    ASSERT_TRUE(board()->turning());
+    const int locks = Plays("LockKeySound");
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/OKButton"));
+    EXPECT_EQ(Plays("LockKeySound"), locks + 1);
+    Dial(Answer());
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/OKButton"));
+    EXPECT_EQ(Plays("LockKeySound"), locks + 2);
+    EXPECT_FALSE(ev(Board::BOTTLE_OPENED_EVENT_NO));
+    EXPECT_FALSE(world().log().Contains("ango = "));
+}
+
+TEST_F(WineBottleBoardTest, WrongDialsPlayTheLockSoundAndStay) {
+    game::ApplicationController::SaveEventInfoProc(Board::LOCK_CLUE_EVENT_NO);
+    std::vector<int> wrong = Answer();
+    wrong[5] = (wrong[5] + 1) % 8;
+    Dial(wrong);
+    const int locks = Plays("LockKeySound");
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/OKButton"));
+    EXPECT_EQ(Plays("LockKeySound"), locks + 1);
+    EXPECT_FALSE(ev(Board::BOTTLE_OPENED_EVENT_NO));
+    EXPECT_EQ(board()->positions(), wrong);
+    EXPECT_FALSE(board()->busy());
+    std::string digits;
+    for (int p : wrong) digits += std::to_string(p);
+    EXPECT_TRUE(world().log().Contains("ango = " + digits));
+    EXPECT_EQ(state().shikakePass["Dial6"], digits);
+}
+
+TEST_F(WineBottleBoardTest, RightDialsOpenTheBottleAndAfterASecondItBecomesItem3) {
+    game::ApplicationController::SaveEventInfoProc(Board::LOCK_CLUE_EVENT_NO);
+    Dial(Answer());
+    const int gets = Plays("GetItemSound");
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/OKButton"));
+    EXPECT_TRUE(ev(Board::BOTTLE_OPENED_EVENT_NO));
+    EXPECT_EQ(state().shikakePass.count("Dial6"), 0u);
+    EXPECT_FALSE(Part("CloseButton")->activeSelf());
+    EXPECT_FALSE(Part("ShikakeUI/GrpButtonObj")->activeSelf());
+    EXPECT_TRUE(board()->busy());
+
+    Step(55);  // not yet a second
+    EXPECT_EQ(info(3), Item::NO_ITEM);
+    EXPECT_EQ(state().itemTBL[0], 2);
+    Step(10);
+    EXPECT_EQ(info(2), Item::DELETE_ITEM);
+    EXPECT_EQ(info(3), Item::ZOOM_ITEM);
+    EXPECT_EQ(state().itemTBL[0], 3);
+    EXPECT_EQ(Cell()->itemNo(), 3);
+    EXPECT_EQ(board()->m_ItemNo, 3);
+    Step();
+    ASSERT_NE(board()->itemObject(), nullptr);
+    EXPECT_EQ(board()->itemObject()->name(), "Model3");
+    EXPECT_EQ(itemCameraGrp->Find("itemObj")->Children().size(), 1u);
+    EXPECT_EQ(Plays("GetItemSound"), gets + 1);
+    EXPECT_TRUE(Part("CloseButton")->activeSelf());
+    EXPECT_FALSE(board()->busy());
+
+    // The opened bottle has no lock any more.
+    ASSERT_TRUE(Tap("ItemArea"));
+    EXPECT_FALSE(Part("ShikakeUI")->activeSelf());
+    Close();
+    EXPECT_EQ(info(3), Item::GET_ITEM);
+    EXPECT_EQ(board(), nullptr);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(WineBottleBoardTest, ClosingGivesTheCellBackAndTheDialsAreKeptForTheNextOpening) {
+    Dial({2, 0, 0, 0, 0, 7});
+    Close();
+    EXPECT_EQ(board(), nullptr);
+    EXPECT_FALSE(itemCameraGrp->activeSelf());
+    EXPECT_EQ(info(2), Item::GET_ITEM);
+    EXPECT_TRUE(world().FindWithTag("CanvasUI")->Find("GameUIObj/GameUIMoveButtonCanvas")->activeSelf());
+
+    // The cell answers: a first tap selects the bottle, a second zooms it again.
+    ASSERT_TRUE(engine::ui::TapObject(*Cell()->object()).delivered);
+    EXPECT_EQ(info(2), Item::SELECT_ITEM);
+    ASSERT_TRUE(engine::ui::TapObject(*Cell()->object()).delivered);
+    Step();
+    ASSERT_NE(board(), nullptr);
+    EXPECT_EQ(board()->positions(), (std::vector<int>{2, 0, 0, 0, 0, 7}));
+    const glm::quat two = glm::quat(glm::radians(glm::vec3(0.0f, -90.0f, 0.0f)));
+    EXPECT_NEAR(std::abs(glm::dot(board()->dial(0)->localRotation(), two)), 1.0f, 1e-4f);
+    const glm::quat seven = glm::quat(glm::radians(glm::vec3(0.0f, -315.0f, 0.0f)));
+    EXPECT_NEAR(std::abs(glm::dot(board()->dial(5)->localRotation(), seven)), 1.0f, 1e-4f);
+    EXPECT_EQ(itemCameraGrp->Find("itemObj")->Children().size(), 1u);
+}
+
+}  // namespace
