@@ -477,11 +477,7 @@ TEST_F(EndingTest, FadeTakesABadDurationAsNone) {
 class EndingSceneTest : public testsupport::GameTest {};
 
 TEST_F(EndingSceneTest, ClearEndingFromANewGameAndBackToTheTitle) {
-    MakeWorld();
-    ASSERT_TRUE(world().BuildScene("ManagerScene"));
-    Step();
-    game::WipeAndStartNewGame(world());
-    Step(60);
+    ASSERT_TRUE(StartNewGameInScene({}, 60));
     world().SendToTag("UIController", "DispGameClear");
     Step(6 * 60);
     engine::Object* canvas = world().FindWithTag("CanvasUI");

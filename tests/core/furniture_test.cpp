@@ -743,11 +743,7 @@ TEST_F(FurnitureTest, RoomFurnitureRestoresAtGameStartAndOpensFromScreen103) {
     game::ApplicationController::ResetState();
     testsupport::WorldOptions o;
     o.resources = testsupport::OverlayResources("demo-room", ESCAPE_FIXTURES_DIR "/demo-room");
-    MakeWorld(o);
-    ASSERT_TRUE(world().BuildScene("ManagerScene"));
-    Step();
-    game::WipeAndStartNewGame(world());
-    Step();
+    ASSERT_TRUE(StartNewGameInScene(o, 1));
     engine::Object* drawer = world().FindWithTag("Hikidashi1");
     ASSERT_NE(drawer, nullptr);
     auto* controller = drawer->GetComponent<HikidashiController>();

@@ -442,11 +442,7 @@ class ItemTargetSceneTest : public testsupport::GameTest {};
 TEST_F(ItemTargetSceneTest, ScreenDemoPicksUpUsesAndSetsItems) {
     testsupport::WorldOptions o;
     o.resources = testsupport::OverlayResources("demo-room", ESCAPE_FIXTURES_DIR "/demo-room");
-    MakeWorld(o);
-    ASSERT_TRUE(world().BuildScene("ManagerScene"));
-    Step();
-    game::WipeAndStartNewGame(world());
-    Step(90);
+    ASSERT_TRUE(StartNewGameInScene(o));
     world().SendToTag("PanelWall", "OnScreenButton", 101);
     Step(90);
     const std::string taps = "PanelWall/PanelWallCanvas/Screen101/TapCanvas/";

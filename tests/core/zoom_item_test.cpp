@@ -39,11 +39,7 @@ protected:
     // The game's scene with a new game started and its first screen reached.
     void SetUp() override {
         GameTest::SetUp();
-        MakeWorld();
-        ASSERT_TRUE(world().BuildScene("ManagerScene"));
-        Step();
-        game::WipeAndStartNewGame(world());
-        Step(90);
+        ASSERT_TRUE(StartNewGameInScene());
         canvas = world().FindWithTag("CanvasUI");
         itemCameraGrp = world().FindWithTag("RoomController")->Find("ItemCameraGrp");
         screen = world().FindWithTag("PanelWall")->Find("PanelWallCanvas")->GetChild(0);

@@ -26,11 +26,7 @@ class WineBottleBoardTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MakeWorld();
-        ASSERT_TRUE(world().BuildScene("ManagerScene"));
-        Step();
-        game::WipeAndStartNewGame(world());
-        Step(90);
+        ASSERT_TRUE(StartNewGameInScene());
         logStart = world().log().Count();  // the game start's own lines are not the board's
         itemCameraGrp = world().FindWithTag("RoomController")->Find("ItemCameraGrp");
         world().SendToTag("ItemController", "GetItem", Board::BOTTLE_ITEM_NO);

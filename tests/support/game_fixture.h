@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/application_controller.h"
+#include "core/ui_controller.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/world.h"
@@ -50,6 +51,17 @@ protected:
         engine::InstallDefaultServices(*world_);
         game::ApplicationController::AttachWorld(world_.get());
         return *world_;
+    }
+
+    // Makes the world, builds the game's scene and starts a new game, then steps the
+    // given frames so the first screen is reached. False when the scene cannot be built.
+    bool StartNewGameInScene(const WorldOptions& o = {}, int frames = 90) {
+        MakeWorld(o);
+        if (!world_->BuildScene("ManagerScene")) return false;
+        world_->StepFrames(1);
+        game::WipeAndStartNewGame(*world_);
+        world_->StepFrames(frames);
+        return true;
     }
 
     engine::World& world() { return *world_; }
