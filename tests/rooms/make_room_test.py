@@ -112,6 +112,25 @@ class MakeRoomTest(unittest.TestCase):
                 self.tearDown()
         self.setUp()
 
+    def test_a_zone_in_several_files(self):
+        # A second file of zone A describes stub 102 in full and adds an object; the
+        # zone's parts are joined, and a clashing hub is refused.
+        part = {"zone": "A", "objects": [{"name": "Extra", "at": [1, 0, 0]}],
+                "screens": [{"no": 102, "back": 100, "texts": [{"text": "Part"}]}]}
+        with open(os.path.join(self.room, "zone-a-more.json"), "w", encoding="utf-8") as f:
+            json.dump(part, f)
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Extra", json.dumps(self.load("Manager/Room/ZoneA.json")))
+        self.assertIn("Part", json.dumps(self.load("Locale/terms.json")))
+        self.assertIn("ScreenController", json.dumps(self.load("Screen/Screen100.json")))
+        part["hub"] = 101
+        with open(os.path.join(self.room, "zone-a-more.json"), "w", encoding="utf-8") as f:
+            json.dump(part, f)
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("zone A field 'hub' differs", r.stderr)
+
     def test_unit_enum_by_name_and_a_bad_name(self):
         def add_unit(d, hoko):
             d["screens"][1]["unit"] = {"type": "UnitShikakeButtonOshi5", "settings": {"m_Kaito": [1, 2], "OsuHoko": hoko},
