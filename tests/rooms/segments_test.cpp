@@ -32,15 +32,17 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Segment {
-    const char* name;  // tests/rooms/scripts/<name>.txt
-    int fromSkip;      // the skipper's button whose state the script starts from
-    int lastStep;      // the last skipper step the script plays
-    int screenNo;      // where it ends
+    const char* name;   // tests/rooms/scripts/<name>.txt
+    int fromSkip;       // the skipper's button whose state the script starts from
+    int lastStep;       // the last skipper step the script plays
+    int screenNo;       // where it ends
+    const char* after;  // the segment a chained run plays just before it ("" for the first)
 };
 
-// One line per segment, in play order.
+// One line per segment, in play order. A segment that plays another route through the
+// same steps names the same predecessor as the main route.
 const Segment kSegments[] = {
-    {"seg01", 1, 3, 108},
+    {"seg01", 1, 3, 108, ""},
 };
 
 // Errors that name what the room does not have yet; anything else fails the run.
@@ -257,13 +259,23 @@ TEST_P(SegmentTest, FromTheSkippersState) {
 
 TEST_P(SegmentTest, ChainedFromANewGame) {
     const Segment& seg = GetParam();
+    // The chain back to the first segment, through each one's predecessor.
+    std::vector<const Segment*> chain{&seg};
+    while (*chain.back()->after != '\0') {
+        const std::string after = chain.back()->after;
+        const auto it = std::find_if(std::begin(kSegments), std::end(kSegments),
+                                     [&after](const Segment& s) { return after == s.name; });
+        if (it == std::end(kSegments)) GTEST_SKIP() << "the chain lacks " << after;
+        ASSERT_EQ(it->lastStep, chain.back()->fromSkip) << after << " does not end where " << chain.back()->name << " starts";
+        chain.push_back(&*it);
+    }
+    ASSERT_EQ(chain.back()->fromSkip, 1) << chain.back()->name << " does not start from a new game";
     std::vector<Line> lines = NewGamePreamble();
-    for (const Segment& earlier : kSegments) {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const std::vector<Line> back = BackToTitle();
         lines.insert(lines.end(), back.begin(), back.end());
-        const std::vector<Line> script = SegmentScript(earlier);
+        const std::vector<Line> script = SegmentScript(**it);
         lines.insert(lines.end(), script.begin(), script.end());
-        if (std::string(earlier.name) == seg.name) break;
     }
     Check(Play(lines), seg, ReadStepTable());
 }
