@@ -232,8 +232,11 @@ engine::Co ZelShikakeShinkeiSuijyaku::CoPanelMatigaiProc() {
         clear();
     }
     if (b) tweens.LocalRotate(b, back, kCardTurnSeconds, engine::RotateMode::LocalAxisAdd);
-    // The turn takes 0.2 s; the cards are down when the next tap is taken.
-    co_await engine::WaitSeconds(kCardTurnSeconds + 0.2f);
+    co_await engine::WaitSeconds(0.2f);
+    // The cards count as down from here whichever of the turn and the wait ends first.
+    m_OnTurnPanel[static_cast<std::size_t>(first)] = false;
+    m_OnTurnPanel[static_cast<std::size_t>(second)] = false;
+    m_OnTurnFirstPanel = false;
     SendToTag("UIController", "EndCinemaDispLockImage");
     FinishTurn(false);
 }
