@@ -95,10 +95,7 @@ private:
 class HintBase : public PageSet {
     ESC_COMPONENT_TYPE(HintBase)
 public:
-    static void Describe(engine::TypeBuilder<HintBase>& t) { DescribeHint(t); }
-    // Every setting and operation of a hint set, for this class and the room's own sets.
-    template <class T>
-    static void DescribeHint(engine::TypeBuilder<T>& t);
+    static void Describe(engine::TypeBuilder<HintBase>& t);
 
     void OnAnserButton();
 
@@ -115,10 +112,7 @@ protected:
 class AnswerBase : public PageSet {
     ESC_COMPONENT_TYPE(AnswerBase)
 public:
-    static void Describe(engine::TypeBuilder<AnswerBase>& t) { DescribeAnswer(t); }
-    // Every setting and operation of an answer set, for this class and the room's own sets.
-    template <class T>
-    static void DescribeAnswer(engine::TypeBuilder<T>& t);
+    static void Describe(engine::TypeBuilder<AnswerBase>& t);
 
     bool m_OnStartSendMessagePath2 = false;
     std::string m_StartSendPath2;
@@ -285,26 +279,6 @@ void PageSet::DescribeShared(engine::TypeBuilder<T>& t) {
     detail::SetOp(t, "OnCloseButton", &PageSet::OnCloseButton);
     detail::SetOp(t, "SetRestoreGameObject", &PageSet::SetRestoreGameObject);
     t.Op("SetDispItemBG", static_cast<void (T::*)(bool)>(&PageSet::SetDispItemBG));
-}
-
-template <class T>
-void HintBase::DescribeHint(engine::TypeBuilder<T>& t) {
-    DescribeShared(t);
-    t.Field("m_OnAnswer", static_cast<bool T::*>(&HintBase::m_OnAnswer));
-    t.Field("m_OnDoNotChangeCamera", static_cast<bool T::*>(&HintBase::m_OnDoNotChangeCamera));
-    t.Op("OnAnserButton", static_cast<void (T::*)()>(&HintBase::OnAnserButton));
-}
-
-template <class T>
-void AnswerBase::DescribeAnswer(engine::TypeBuilder<T>& t) {
-    using Text = std::string T::*;
-    DescribeShared(t);
-    t.Field("m_OnStartSendMessagePath2", static_cast<bool T::*>(&AnswerBase::m_OnStartSendMessagePath2));
-    t.Field("m_StartSendPath2", static_cast<Text>(&AnswerBase::m_StartSendPath2));
-    t.Field("m_StartSendPathMessage2", static_cast<Text>(&AnswerBase::m_StartSendPathMessage2));
-    t.Field("m_OnEndSendMessagePath2", static_cast<bool T::*>(&AnswerBase::m_OnEndSendMessagePath2));
-    t.Field("m_EndSendPath2", static_cast<Text>(&AnswerBase::m_EndSendPath2));
-    t.Field("m_EndSendPathMessage2", static_cast<Text>(&AnswerBase::m_EndSendPathMessage2));
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@ struct MemoryCardPoser {
 class ZelHint92 : public HintBase {
     ESC_COMPONENT_TYPE(ZelHint92)
 public:
-    static void Describe(engine::TypeBuilder<ZelHint92>& t) { DescribeHint(t); }
+    static void Describe(engine::TypeBuilder<ZelHint92>& t) { t.Base<HintBase>(); }
 
     MemoryCardPoser cards;
 
@@ -37,7 +37,7 @@ protected:
 class ZelAnswer92 : public AnswerBase {
     ESC_COMPONENT_TYPE(ZelAnswer92)
 public:
-    static void Describe(engine::TypeBuilder<ZelAnswer92>& t) { DescribeAnswer(t); }
+    static void Describe(engine::TypeBuilder<ZelAnswer92>& t) { t.Base<AnswerBase>(); }
 
     MemoryCardPoser cards;
 

@@ -151,7 +151,7 @@ class MakeRoomTest(unittest.TestCase):
         self.edit("hints.json", lambda d: d["sets"][2].__setitem__(3, ["A.", "B."]) or d["sets"][2].append(
             {"hint": "ZelHintTwo", "answer": "ZelAnswerTwo"}))
         self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
-            "type": "ZelShikakeTestScreen", "okButton": False, "buttons": [{"at": [0, 0]}, {"at": [100, 0]}],
+            "type": "ZelShikakeTestScreen", "okButton": False, "buttons": [{"at": [0, 0]}, {"at": [100, 0], "op": "OnBallButton"}],
             "display": {"group": "GrpZukei", "count": 2, "at": [-70, 200], "sprite": "HintRightArrow"}}))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -166,6 +166,8 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual(self.load("Hint/Hint3.json")["template"], "Share/Room/HintSet")
         unit = self.load("Screen/Screen101.json")["children"][0]
         self.assertEqual([b["name"] for b in unit["children"][0]["children"]], ["Button1", "Button2"])
+        ops = [b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in unit["children"][0]["children"]]
+        self.assertEqual(ops, ["OnButton1", "OnBallButton"])
         display = unit["children"][2]
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))

@@ -2,6 +2,8 @@
 // the way back after the failed one: title, continue, rearrange the sockets, clear.
 #include "core/application_controller.h"
 #include "core/const.h"
+#include "extras/hint.h"
+#include "extras/page_set.h"
 #include "engine/ui_input.h"
 #include "support/error_lines.h"
 #include "support/game_fixture.h"
@@ -91,6 +93,51 @@ TEST_F(TowerPlayTest, AfterTheFailedEndingTheSocketsCanBeRearrangedAndTheFinaleP
     PressEnergyButton();
     EXPECT_TRUE(state().eventInfo[0]);
     EXPECT_TRUE(Shown("CongratsImage"));
+}
+
+// The memory cards' page sets, opened as the hint button and the answer button open
+// them: each card of the six pairs face up once over the answer's fifteen pages, the
+// hint's last pages show the first pair, and closing gives the room view its compact
+// panel back.
+TEST_F(TowerPlayTest, MemoryCardPagesTurnThePairsAndGiveThePanelBack) {
+    for (int e : game::HintController::kHintOrder) {
+        if (e == 92) break;
+        state().eventInfo[static_cast<std::size_t>(e)] = true;
+    }
+    state().eventInfo[92] = false;
+    engine::Object* panel = world().Find("RoomController/ShikakeObj/ShikakeShinkeiSuijyaku");
+    ASSERT_NE(panel, nullptr);
+    auto up = [&](int i) {
+        engine::Object* card =
+            panel->Find("zel_shinkei_suijyaku_panel/zel_shinkei_suijyaku_panel" + std::to_string(i + 1));
+        return std::abs(card->localEulerAngles().z - 180.0f) < 1.0f;
+    };
+    struct Case {
+        const char* open;
+        const char* board;
+        int pages;
+        std::vector<int> upAtEnd;
+    };
+    const Case cases[] = {{"DispHintBoard", "HintBoard/Hint92", 7, {0, 6}},
+                          {"DispAnswerBoard", "AnswerBoard/Answer92", 15, {0, 6, 3, 4, 7, 9, 2, 11, 1, 10, 5, 8}}};
+    for (const Case& c : cases) {
+        world().SendToTag("UIController", c.open);
+        Step(30);
+        engine::Object* setObj = world().Find(std::string("CanvasUI/PanelCanvas/") + c.board);
+        ASSERT_NE(setObj, nullptr) << c.board;
+        auto* set = setObj->GetComponent<game::PageSet>();
+        EXPECT_FALSE(panel->Find("PanelGrp")->activeSelf()) << c.board;  // the separate cards show
+        for (int page = 1; page < c.pages; ++page) {
+            set->OnRightButton();
+            Step(15);
+        }
+        EXPECT_EQ(set->m_PageNo, c.pages - 1) << c.board;
+        for (int i : c.upAtEnd) EXPECT_TRUE(up(i)) << c.board << " card " << i;
+        world().FindWithTag(std::string(c.board).substr(0, std::string(c.board).find('/')))->SendMessage("CloseProc");
+        Step(30);
+        EXPECT_TRUE(panel->Find("PanelGrp")->activeSelf()) << c.board;
+        EXPECT_FALSE(panel->Find("zel_shinkei_suijyaku_panel")->activeSelf()) << c.board;
+    }
 }
 
 }  // namespace
