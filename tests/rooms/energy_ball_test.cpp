@@ -2,61 +2,24 @@
 // ice, and the close-ups that take the empty ball and hand over the filled one.
 #include "rooms/energy_ball.h"
 
-#include "core/const.h"
-#include "engine/audio.h"
 #include "engine/render.h"
-#include "room_fixture.h"
+#include "gimmick_probes.h"
 
 namespace {
 
-namespace ItemInfo = game::Const::ItemInfo;
 using game::rooms::ZelShikakeEnergyBall;
 
-struct SourceVocabulary {
-    static constexpr const char* kTypeName = "SourceRecorder";
-    static constexpr const char* kSeparator = ".";
-    static constexpr testsupport::RecordedOp kOps[] = {
-        {"PlayBiriBiriSound"}, {"StopBiriBiriSound"}, {"PlayWaterPochanSound"}, {"PlayHitIceSound"}};
-};
-using SourceRecorder = testsupport::Recorder<SourceVocabulary>;
-
-class EnergyBallTest : public roomtest::RoomTest {
+class EnergyBallTest : public roomtest::ProbeTest {
 protected:
     void SetUp() override {
-        RoomTest::SetUp();
-        engine::Object* group = room->Find("ShikakeObj");
-        balls = world().Instantiate("Room/ShikakeEnergyBall", group)->GetComponent<ZelShikakeEnergyBall>();
+        ProbeTest::SetUp();
+        balls = AddGimmick("ShikakeEnergyBall")->GetComponent<ZelShikakeEnergyBall>();
         ASSERT_NE(balls, nullptr);
-        world().CreateObject("ShikakeTutorialNezumi", group)->AddComponent<SourceRecorder>()->sink = &calls;
-        FindWithTag("AudioMixerController")->AddComponent<SourceRecorder>()->sink = &calls;
-        state().soundOn = game::Const::Sound::SOUND_ON;
-        state().effectVolume = 0.5f;
+        AddProbeGimmick("ShikakeTutorialNezumi");
     }
-    engine::Object* FindWithTag(const char* tag) { return world().FindWithTag(tag); }
-
-    template <class T>
-    T* EnterCloseUp() {
-        screen = world().CreateObject("Screen");
-        screen->SetActive(false);
-        engine::Object* unit = world().CreateObject("CloseUp", screen);
-        unit->SetTag("UnitShikake");
-        auto* closeUp = unit->AddComponent<T>();
-        screen->SetActive(true);
-        return closeUp;
-    }
-    int OwnPlays(const std::string& source) {
-        int n = 0;
-        for (const auto& e : dynamic_cast<engine::HeadlessAudio&>(*world().services().audio).Events()) {
-            if (e.kind == engine::SoundEvent::Kind::Play && e.source == source) ++n;
-        }
-        return n;
-    }
-    int EnergyBallSounds() { return OwnPlays("Room/ShikakeObj/ShikakeEnergyBall"); }
-    void Select(int item) { state().itemInfo[item] = ItemInfo::SELECT_ITEM; }
-    void Hold(int item) { state().itemInfo[item] = ItemInfo::GET_ITEM; }
+    int EnergyBallSounds() { return OwnSounds("Room/ShikakeObj/ShikakeEnergyBall"); }
 
     ZelShikakeEnergyBall* balls = nullptr;
-    engine::Object* screen = nullptr;
 };
 
 using Ref = engine::Ref<engine::Object> ZelShikakeEnergyBall::*;
@@ -263,10 +226,10 @@ TEST_F(EnergyBallTest, TheTornadoReplaysEverywhereButIsHeardOnlyOnItsView) {
     state().nowScreenNo = 321;
     Wait(2.05f);
     EXPECT_TRUE(tornado->GetComponent<engine::ParticleEffect>()->IsAlive());
-    EXPECT_EQ(OwnPlays(path), 0);
+    EXPECT_EQ(OwnSounds(path), 0);
     state().nowScreenNo = game::rooms::ZelEffTornado::kTornadoScreenNo;
     Wait(2.0f);
-    EXPECT_EQ(OwnPlays(path), 1);
+    EXPECT_EQ(OwnSounds(path), 1);
 }
 
 }  // namespace
