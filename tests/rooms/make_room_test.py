@@ -170,15 +170,21 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
 
-    def test_a_close_up_button_with_a_handler_of_its_own(self):
+    def test_a_close_up_with_handlers_components_and_texts_of_its_own(self):
+        # A knock door: its own handler, a sound source beside its component; a letter
+        # wheel's letters as texts.
         self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
-            "type": "ZelShikakeTestScreen", "okButton": False,
-            "buttons": [{"at": [0, 0], "op": "OnDoorButton"}, {"at": [100, 0]}]}))
+            "type": "ZelShikakeTestScreen", "okButton": False, "components": [{"type": "AudioSource"}],
+            "buttons": [{"at": [0, 0], "op": "OnDoorButton"}, {"at": [100, 0]}],
+            "display": {"group": "GrpTextObj", "child": "Text", "count": 2, "text": "A"}}))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
-        buttons = self.load("Screen/Screen101.json")["children"][0]["children"][0]["children"]
-        ops = [b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons]
+        unit = self.load("Screen/Screen101.json")["children"][0]
+        ops = [b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in unit["children"][0]["children"]]
         self.assertEqual(ops, ["OnDoorButton", "OnButton2"])
+        self.assertEqual([c["type"] for c in unit["components"]][-2:], ["AudioSource", "ZelShikakeTestScreen"])
+        texts = unit["children"][2]["children"]
+        self.assertEqual([t["components"][1]["settings"]["m_Text"] for t in texts], ["A", "A"])
 
 
 if __name__ == "__main__":
