@@ -59,8 +59,8 @@ TEST_F(EnergyBallTest, StartShowsEachSourceFromItsEventsAlone) {
         }
         EXPECT_EQ(balls->m_IceBlockObj->activeSelf(), !c.iceBroken);
         EXPECT_EQ(balls->m_IceBlockKowaretaObj->activeSelf(), c.iceBroken);
-        // Two restores leave one copy of each: the shown ones plus the three scene parts.
-        EXPECT_EQ(balls->object()->ChildCount(), c.shown.size() + 3);
+        // Two restores leave one copy of each: the shown ones plus the four scene parts.
+        EXPECT_EQ(balls->object()->ChildCount(), c.shown.size() + 4);
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(NoErrors());
@@ -75,6 +75,12 @@ TEST_F(EnergyBallTest, PosesFollowTheSourcesBaseOrTheWorldWithoutOne) {
     EXPECT_NEAR(fire.x, 1.0f, 1e-4f);
     EXPECT_NEAR(fire.y, 2.0f + (-0.3689f + 0.44f), 1e-4f);
     EXPECT_NEAR(fire.z, 3.0f + (-2.8108f + 2.769f), 1e-4f);
+    // A base turned half round turns the offsets with it: the thunder ball stands
+    // above the base, its small offset along z mirrored.
+    state().eventInfo[46] = true;
+    InitShikake();
+    const glm::vec3 thunder = balls->m_GetItemEnergyBallKaminariObj->position();
+    EXPECT_LT(glm::distance(thunder, glm::vec3(5.0f + 0.021f, 5.0f + 0.663f, 5.0f + 0.023f)), 1e-3f);
     const glm::vec3 water = balls->m_GetItemEnergyBallWaterObj->position();
     EXPECT_NEAR(glm::distance(water, glm::vec3(-19.05f, 0.449f, -45.366f)), 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(balls->m_GetItemEnergyBallWaterObj->localScale().x, 2.5f);
@@ -165,9 +171,9 @@ TEST_F(EnergyBallTest, ThePickaxeSwingsThreeTimesBreaksTheIceAndMovesToTheIceBal
     EXPECT_EQ(Count("PanelWall.OnScreenButton 447"), 1);
     EXPECT_EQ(EnergyBallSounds(), 1);
     Step();
-    // The pickaxe is gone: the three scene parts, the three starting effects, the ray
+    // The pickaxe is gone: the four scene parts, the three starting effects, the ray
     // and the three hits remain.
-    EXPECT_EQ(balls->object()->ChildCount(), 3u + 3u + 1u + 3u);
+    EXPECT_EQ(balls->object()->ChildCount(), 4u + 3u + 1u + 3u);
     EXPECT_FALSE(state().eventInfo[ZelShikakeEnergyBall::EVENT_ICE_BROKEN]);
 }
 
