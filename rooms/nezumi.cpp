@@ -230,13 +230,15 @@ void ZelShikakeKaidanNezumiScreen::Describe(engine::TypeBuilder<ZelShikakeKaidan
 
 void ZelShikakeKaidanNezumiScreen::OnCreate() {
     GimmickScreen::OnCreate();
+    // A missing room object was reported already; a room object without its mouse is
+    // reported here.
     if (engine::Object* g = gimmickObject()) {
         engine::Object* chara = g->Find("zel_chara_nezumi");
         m_ZelCharaNezumi = chara ? chara->GetComponent<ZelCharaNezumi>() : nullptr;
-    }
-    if (!m_ZelCharaNezumi) {
-        world().log().Error(std::string(type().name) + ": no ZelCharaNezumi at \"ShikakeObj/ShikakeKaidanNezumi/"
-                                                       "zel_chara_nezumi\"");
+        if (!m_ZelCharaNezumi) {
+            world().log().Error(std::string(type().name) + ": no ZelCharaNezumi at \"ShikakeObj/ShikakeKaidanNezumi/"
+                                                           "zel_chara_nezumi\"");
+        }
     }
     InitFukidashi();
 }
