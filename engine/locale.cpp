@@ -166,10 +166,11 @@ bool Localization::LoadFromJson(std::string_view text, std::string_view sourceNa
     }
     std::map<std::string, Texts, std::less<>> terms;
     std::set<std::string> unknownCodes;
-    std::size_t skipped = 0;
+    // A wrong entry is a mistake in the file: one line naming the term and language;
+    // the term then shows its English text, or its name.
     for (const auto& [name, languages] : termsJson->items()) {
         if (!languages.is_object()) {
-            ++skipped;
+            log_.Error("terms: " + source + ": term \"" + name + "\" expects {language: text}, not " + languages.dump());
             continue;
         }
         Texts& texts = terms[name];
@@ -180,12 +181,12 @@ bool Localization::LoadFromJson(std::string_view text, std::string_view sourceNa
             } else if (value.is_string()) {
                 texts[*index] = value.get<std::string>();
             } else {
-                ++skipped;
+                log_.Error("terms: " + source + ": term \"" + name + "\" language \"" + code + "\" expects a text, not " +
+                           value.dump());
             }
         }
     }
     for (const auto& code : unknownCodes) log_.Warning("terms: " + source + " uses unknown language code '" + code + "'");
-    if (skipped > 0) log_.Warning("terms: " + source + ": skipped " + std::to_string(skipped) + " entries that are not text");
     terms_ = std::move(terms);
     missing_.clear();
     Notify();

@@ -160,31 +160,9 @@ bool FieldCodec<Material>::Load(Material& f, const nlohmann::json& j, BuildConte
     return true;
 }
 
-namespace {
-constexpr std::pair<const char*, PrimitiveType> kPrimitives[] = {
-    {"None", PrimitiveType::None},         {"Cube", PrimitiveType::Cube},   {"Sphere", PrimitiveType::Sphere},
-    {"Capsule", PrimitiveType::Capsule},   {"Cylinder", PrimitiveType::Cylinder},
-    {"Plane", PrimitiveType::Plane},       {"Quad", PrimitiveType::Quad},
-};
-}  // namespace
-
 const char* PrimitiveName(PrimitiveType p) {
-    for (const auto& [name, value] : kPrimitives) {
-        if (value == p) return name;
-    }
-    return "None";
-}
-
-bool FieldCodec<PrimitiveType>::Load(PrimitiveType& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-    for (const auto& [name, value] : kPrimitives) {
-        if ((j.is_string() && j.get<std::string>() == name) ||
-            (j.is_number_integer() && j.get<int>() == static_cast<int>(value))) {
-            f = value;
-            return true;
-        }
-    }
-    err = j.dump() + " is not a primitive: None, Cube, Sphere, Capsule, Cylinder, Plane or Quad";
-    return false;
+    const char* name = EnumName(p);
+    return *name ? name : "None";
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
