@@ -113,7 +113,7 @@ public:
                                              std::string& err) {
             std::vector<F>& v = static_cast<T&>(c).*member;
             if (v.size() <= index) v.resize(index + 1);
-            return FieldCodec<F>::Load(v[index], j, ctx, err);
+            return LoadSetting(v[index], j, ctx, err);
         };
         return *this;
     }

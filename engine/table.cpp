@@ -144,21 +144,31 @@ int Row::GetInt(std::string_view column) const {
 float Row::GetFloat(std::string_view column) const {
     const TableCell* cell = CellOrReport(column);
     if (cell == nullptr) return 0.0f;
+    std::optional<double> number;
     switch (cell->kind) {
         case TableCell::Kind::Int:
         case TableCell::Kind::Bool:
         case TableCell::Kind::Float:
-            return static_cast<float>(cell->real);
+            number = cell->real;
+            break;
         case TableCell::Kind::Null:
             return 0.0f;
         case TableCell::Kind::String:
-            if (auto number = ParseNumber(cell->text)) return static_cast<float>(*number);
+            number = ParseNumber(cell->text);
             break;
         default:
             break;
     }
-    sheet_->ReportOnce(column, "column '" + std::string(column) + "' holds '" + cell->text + "', not a number");
-    return 0.0f;
+    if (!number) {
+        sheet_->ReportOnce(column, "column '" + std::string(column) + "' holds '" + cell->text + "', not a number");
+        return 0.0f;
+    }
+    // A number no float holds would become infinity (or worse) in a position or angle.
+    if (!(std::abs(*number) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        sheet_->ReportOnce(column, "column '" + std::string(column) + "' holds '" + cell->text + "', out of range");
+        return 0.0f;
+    }
+    return static_cast<float>(*number);
 }
 
 const std::string& Row::GetString(std::string_view column) const {

@@ -738,10 +738,15 @@ struct World::Builder {
     // Builds an object tree detached from any parent; nothing is activated yet.
     std::unique_ptr<Object> Build(const json& j, int depth) {
         // Nothing in a file may end the program: what the checks below miss still
-        // becomes one error line, and the entry is left out.
+        // becomes one error line, and the entry is left out, together with the
+        // reference resolutions and late settings it queued into what is now freed.
+        const std::size_t queued = ctx.deferred.size();
+        const std::size_t waiting = late.size();
         try {
             return BuildChecked(j, depth);
         } catch (const std::exception& e) {
+            ctx.deferred.erase(ctx.deferred.begin() + static_cast<std::ptrdiff_t>(queued), ctx.deferred.end());
+            late.erase(late.begin() + static_cast<std::ptrdiff_t>(waiting), late.end());
             Error(std::string("an object entry cannot be read: ") + e.what());
             return nullptr;
         }

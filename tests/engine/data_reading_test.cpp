@@ -190,8 +190,8 @@ TEST_F(DataReadingTest, AWrongObjectKeyIsOneLine) {
         {"/components/0/enabled", R"("no")", "\"enabled\" of DataSample on \"Sample\" expects true or false"},
         {"/components/0/add", "1.5", "\"add\" of DataSample on \"Sample\" expects true or false"},
         {"/components/0/settings", "[]", "\"settings\" of DataSample must be an object"},
-        {"/children/0", "5", "an object entry must be a JSON object"},
-        {"/children/0/template", "5", "\"template\" expects a path"},
+        {"/children/1", "5", "an object entry must be a JSON object"},
+        {"/children/1/template", "5", "\"template\" expects a path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pointer) + " = " + c.value);
