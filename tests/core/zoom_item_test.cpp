@@ -346,12 +346,12 @@ TEST_F(ZoomItemTest, TheFlatCloseUpShowsThePictureAtItsCloseUpSize) {
     EXPECT_FALSE(GroupsShown());
     auto* picture = flat->Find("ItemImage");
     EXPECT_EQ(picture->GetComponent<engine::Image>()->sprite(), "Item05");
-    // Row 5 of the item-size table gives the close-up size.
-    EXPECT_EQ(picture->GetComponent<engine::RectTransform>()->sizeDelta(), glm::vec2(640.0f, 440.0f));
+    // Row 5 of the item-size table gives the close-up size (square, as the pictures are).
+    EXPECT_EQ(picture->GetComponent<engine::RectTransform>()->sizeDelta(), glm::vec2(600.0f, 600.0f));
 
     flat->SendMessage("ChangeItemProc", engine::Value::Record(game::ChangeItemInfo(5, 8)));
     EXPECT_EQ(picture->GetComponent<engine::Image>()->sprite(), "Item08");
-    EXPECT_EQ(picture->GetComponent<engine::RectTransform>()->sizeDelta(), glm::vec2(640.0f, 440.0f));
+    EXPECT_EQ(picture->GetComponent<engine::RectTransform>()->sizeDelta(), glm::vec2(600.0f, 600.0f));
     EXPECT_EQ(CellItems(), std::vector<int>{8});
 
     ASSERT_TRUE(engine::ui::TapObject(*flat->Find("CloseButton")).delivered);

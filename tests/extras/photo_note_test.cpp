@@ -1,6 +1,7 @@
 // The photo note in the game's own scene: the capture band by screen shape, the board's
 // slots and modes, the image files in the data folder, and the new-game wipe.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -35,10 +36,10 @@ class PhotoNoteTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        folder = fs::temp_directory_path() /
-                 ("photo-note-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        // A folder of this run's own: builds beside each other run the same tests at once.
+        std::string pattern = (fs::temp_directory_path() / "photo-note-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
     }
     void TearDown() override {
         GameTest::TearDown();
