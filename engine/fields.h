@@ -206,7 +206,10 @@ struct FieldCodec<Color32> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Load(E& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        static_assert(NamedEnum<E>, "an enum setting needs its values named: ESC_ENUM_NAMES beside the enum");
+        static_assert(NamedEnum<E>,
+                      "this enum is used as a setting, so files may write its values by name: add "
+                      "ESC_ENUM_NAMES(E, {\"name\", E::name}, ...) beside the enum (ESC_MEMBER_ENUM_NAMES "
+                      "inside the class, for an enum declared in a class)");
         const auto names = EscEnumNames(E{});
         for (const auto& [name, e] : names) {
             if ((j.is_string() && j.get_ref<const std::string&>() == name) ||

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,6 @@ std::vector<DataFile> ShippedFiles() {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         std::string rel = fs::relative(entry.path(), root).replace_extension().generic_string();
-        // Outside addresses, read by the programs' start-up, not by the game's loaders.
-        if (rel == "Settings") continue;
         files.push_back({rel});
     }
     std::sort(files.begin(), files.end(), [](const DataFile& a, const DataFile& b) { return a.path < b.path; });
@@ -68,9 +68,29 @@ TEST_P(ShippedFileTest, LoadsWithoutErrorLines) {
         MakeWorld();
         ASSERT_TRUE(world().BuildScene(file.stem()));
         Step(3);
+    } else if (file.path == "Settings") {
+        // Outside addresses, read by the programs' start-up: names with texts.
+        std::ifstream in(std::string(ESCAPE_RESOURCES_DIR) + "/Settings.json");
+        const auto settings = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(settings.is_object());
+        for (const auto& [name, value] : settings.items()) EXPECT_TRUE(value.is_string()) << name;
     } else if (folder == "Data") {
         MakeWorld();
-        EXPECT_TRUE(world().services().tables->Load(file.path).Loaded());
+        const engine::DataTable& table = world().services().tables->Load(file.path);
+        EXPECT_TRUE(table.Loaded());
+        // The game reads a column of numbers as numbers, row by row: a word or a gap in
+        // one row is an ERROR line only when that row is read, so read them all here.
+        for (const engine::Sheet& sheet : table.Sheets()) {
+            for (const std::string& column : sheet.Columns()) {
+                const bool numbers = std::any_of(sheet.begin(), sheet.end(), [&](const engine::Row& row) {
+                    const engine::TableCell* cell = row.Cell(column);
+                    return cell && (cell->kind == engine::TableCell::Kind::Int ||
+                                    cell->kind == engine::TableCell::Kind::Float);
+                });
+                if (!numbers) continue;
+                for (const engine::Row& row : sheet) row.GetFloat(column);
+            }
+        }
     } else if (folder == "Locale") {
         MakeWorld();
         engine::Localization terms(world().log());

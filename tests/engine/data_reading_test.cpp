@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/locale.h"
 #include "engine/object.h"
+#include "engine/op_call.h"
+#include "engine/render.h"
+#include "engine/table.h"
 #include "engine/world.h"
 #include "support/error_lines.h"
 
@@ -36,6 +41,8 @@ public:
         t.Field("m_Way", &DataSample::m_Way);
         t.Field("m_Other", &DataSample::m_Other);
         t.Field("m_Parts", &DataSample::m_Parts);
+        t.Field("m_Look", &DataSample::m_Look);
+        t.Field("m_Call", &DataSample::m_Call);
     }
     int m_Count = 3;
     float m_Speed = 0.5f;
@@ -48,6 +55,8 @@ public:
     Way m_Way = Way::down;
     engine::Ref<engine::Object> m_Other;
     std::vector<engine::Ref<engine::Object>> m_Parts;
+    engine::Material m_Look;
+    engine::OpCall m_Call;
 };
 ESC_REGISTER_COMPONENT(DataSample)
 
@@ -97,6 +106,9 @@ TEST_F(DataReadingTest, TheSampleReadsAsWrittenWithEnumsByNameOrNumber) {
     EXPECT_EQ(d->m_Other.get(), o->Find("Child"));
     ASSERT_EQ(d->m_Parts.size(), 2u);
     EXPECT_EQ(d->m_Parts[1].get(), o);
+    EXPECT_FLOAT_EQ(d->m_Look.GetFloat("_Shine"), 0.5f);
+    EXPECT_EQ(d->m_Call.op, "Ping");
+    EXPECT_EQ(d->m_Call.arg.Describe(), "int 3");
     EXPECT_EQ(engine::EnumName(Way::up), std::string("up"));
 
     json byNumber = sample;
@@ -140,6 +152,12 @@ TEST_F(DataReadingTest, AWrongSettingIsOneLineAndKeepsItsDefault) {
         {"m_Other", R"({"ref": "Nowhere"})", "reference \"Nowhere\" names no object"},
         // The first element's reference was queued before the second failed.
         {"m_Parts", R"([{"ref": "Child"}, 3])", "element 1"},
+        // Numbers inside records go through the same codecs.
+        {"m_Look", R"({"floats": {"_Shine": 1e39}})", "float \"_Shine\" 1e+39 is out of range"},
+        {"m_Look", R"({"color": [1, 0, "red"]})", "element 2"},
+        {"m_Call", R"({"op": "Ping", "arg": 1e39})", "\"arg\" 1e+39 is out of range"},
+        {"m_Call", R"({"op": "Ping", "arg": 30000000000})", "\"arg\" 30000000000 is out of range"},
+        {"m_Call", R"({"arg": 1})", "expects {\"op\": name"},
     };
     const DataSample defaults;
     for (const Case& c : cases) {
@@ -165,7 +183,9 @@ TEST_F(DataReadingTest, AWrongSettingIsOneLineAndKeepsItsDefault) {
             (s == "m_Color32" && d.m_Color32 == defaults.m_Color32) ||
             (s == "m_Offset" && d.m_Offset == defaults.m_Offset) ||
             (s == "m_Answer" && d.m_Answer == defaults.m_Answer) || (s == "m_Way" && d.m_Way == defaults.m_Way) ||
-            (s == "m_Other" && !d.m_Other) || (s == "m_Parts" && d.m_Parts.empty());
+            (s == "m_Other" && !d.m_Other) || (s == "m_Parts" && d.m_Parts.empty()) ||
+            (s == "m_Look" && d.m_Look.floats.empty() && d.m_Look.color == defaults.m_Look.color) ||
+            (s == "m_Call" && d.m_Call.op.empty());
         EXPECT_TRUE(keptDefault);
         // The other settings still read.
         EXPECT_EQ(d.m_Count, s == "m_Count" ? defaults.m_Count : 12);
@@ -208,18 +228,52 @@ TEST_F(DataReadingTest, AWrongObjectKeyIsOneLine) {
     }
 }
 
-// A file cut short anywhere is "malformed", never an abort; a scene the same.
+// A file cut short anywhere, whoever reads it (templates, scenes, tables, terms), is
+// one line and an empty result, never an abort.
 TEST_F(DataReadingTest, AFileCutShortAnywhereIsOneLine) {
+    const fs::path fixtures = ESCAPE_FIXTURES_DIR;
+    struct Reader {
+        const char* what;
+        fs::path file;
+        std::function<bool(const std::string&)> read;  // whether it took the text
+    };
+    int scenes = 0;
+    const Reader readers[] = {
+        {"template", fixtures / "data" / "Sample.json", [&](const std::string& text) { return Build(text) != nullptr; }},
+        {"scene", fixtures / "data" / "Sample.json",
+         [&](const std::string& text) {
+             const std::string name = "Cut" + std::to_string(++scenes);
+             fs::create_directories(root / "Scenes");
+             std::ofstream(root / "Scenes" / (name + ".json")) << R"({"objects": [)" << text;
+             return world.BuildScene(name);
+         }},
+        {"table", fixtures / "services" / "Data" / "RoomCameraPos.json",
+         [&](const std::string& text) { return engine::DataTable::FromJson(text, "Cut", world.log())->Loaded(); }},
+        {"terms", fixtures / "services" / "Locale" / "terms.json",
+         [&](const std::string& text) { return engine::Localization(world.log()).LoadFromJson(text, "Cut"); }},
+    };
     testsupport::ExpectErrorLine("malformed");
-    for (std::size_t cut = 0; cut + 1 < original.size(); cut += 5) {
-        SCOPED_TRACE(cut);
-        const std::size_t before = world.log().Count();
-        EXPECT_EQ(Build(original.substr(0, cut)), nullptr);
-        EXPECT_EQ(world.log().Count(), before + 1);
+    testsupport::ExpectErrorLine("table Cut: not valid JSON");
+    testsupport::ExpectErrorLine("terms: Cut is not valid JSON");
+    for (const Reader& r : readers) {
+        const std::string text = ReadText(r.file);
+        ASSERT_NE(text.rfind('}'), std::string::npos) << r.file;
+        for (std::size_t cut = 0; cut < text.rfind('}'); cut += 3) {
+            SCOPED_TRACE(std::string(r.what) + " cut at " + std::to_string(cut));
+            const std::size_t before = world.log().Count();
+            EXPECT_FALSE(r.read(text.substr(0, cut)));
+            EXPECT_EQ(world.log().Count(), before + 1);
+        }
     }
-    fs::create_directories(root / "Scenes");
-    std::ofstream(root / "Scenes" / "Cut.json") << R"({"objects": [{"name": "A", "components": [{"type": "Da)";
-    EXPECT_FALSE(world.BuildScene("Cut"));
+}
+
+// A table's number that no float holds is refused like a word, not turned into infinity.
+TEST_F(DataReadingTest, ATableNumberOutOfRangeIsOneLineAndZero) {
+    testsupport::ExpectErrorLine("table T, sheet 'S': column 'x' holds '1e+39', out of range");
+    auto table = engine::DataTable::FromJson(R"({"sheets": [{"name": "S", "list": [{"x": 1e39, "y": -2.5}]}]})", "T",
+                                             world.log());
+    EXPECT_EQ(table->FirstSheet()[0].GetFloat("x"), 0.0f);
+    EXPECT_EQ(table->FirstSheet()[0].GetFloat("y"), -2.5f);
 }
 
 }  // namespace
