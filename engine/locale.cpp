@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -154,11 +155,13 @@ bool Localization::Load(const std::string& path) {
 
 bool Localization::LoadFromJson(std::string_view text, std::string_view sourceName) {
     const std::string source(sourceName);
-    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) {
-        log_.Error("terms: " + source + " is not valid JSON");
+    std::string error;
+    const auto parsed = ParseDataText<nlohmann::json>(text, error);
+    if (!parsed) {
+        log_.Error("terms: " + source + " is " + error);
         return false;
     }
+    const nlohmann::json& json = *parsed;
     const auto termsJson = json.is_object() ? json.find("terms") : json.end();
     if (!json.is_object() || termsJson == json.end() || !termsJson->is_object()) {
         log_.Error("terms: " + source + " has no \"terms\" object");

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -206,11 +207,13 @@ std::unique_ptr<DataTable> DataTable::Empty(std::string path, Log& log) {
 
 std::unique_ptr<DataTable> DataTable::FromJson(std::string_view text, std::string path, Log& log) {
     auto table = Empty(std::move(path), log);
-    const auto json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) {
-        log.Error("table " + table->path_ + ": not valid JSON");
+    std::string error;
+    const auto parsed = ParseDataText<nlohmann::ordered_json>(text, error);
+    if (!parsed) {
+        log.Error("table " + table->path_ + ": " + error);
         return table;
     }
+    const nlohmann::ordered_json& json = *parsed;
     const auto sheets = json.is_object() ? json.find("sheets") : json.end();
     if (!json.is_object() || sheets == json.end() || !sheets->is_array()) {
         log.Error("table " + table->path_ + ": no \"sheets\" list");

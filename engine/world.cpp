@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/data_text.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/templates.h"
@@ -46,10 +47,11 @@ const ParsedFile& TemplateCache::Get(std::string_view path) {
     } else {
         std::stringstream buffer;
         buffer << in.rdbuf();
-        try {
-            parsed.json = std::make_shared<const json>(json::parse(buffer.str()));
-        } catch (const std::exception& e) {
-            parsed.error = std::string("malformed: ") + e.what();
+        std::string error;
+        if (auto j = ParseDataText<json>(buffer.str(), error)) {
+            parsed.json = std::make_shared<const json>(std::move(*j));
+        } else {
+            parsed.error = "malformed: " + error;
         }
     }
     return cache_.emplace(std::string(path), std::move(parsed)).first->second;

@@ -68,7 +68,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 class DataReadingTest : public ::testing::Test {
-protected:
+public:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -228,42 +228,66 @@ TEST_F(DataReadingTest, AWrongObjectKeyIsOneLine) {
     }
 }
 
-// A file cut short anywhere, whoever reads it (templates, scenes, tables, terms), is
-// one line and an empty result, never an abort.
-TEST_F(DataReadingTest, AFileCutShortAnywhereIsOneLine) {
+// Every reader of data files: templates, scenes, tables and terms.
+struct Reader {
+    const char* what;
+    std::string text;      // a whole file it reads without complaint
+    const char* deepForm;  // a file of its kind with "@" where a value goes
+    std::function<bool(const std::string&)> read;  // whether it took the text
+};
+
+std::vector<Reader> Readers(DataReadingTest& t) {
     const fs::path fixtures = ESCAPE_FIXTURES_DIR;
-    struct Reader {
-        const char* what;
-        fs::path file;
-        std::function<bool(const std::string&)> read;  // whether it took the text
-    };
-    int scenes = 0;
-    const Reader readers[] = {
-        {"template", fixtures / "data" / "Sample.json", [&](const std::string& text) { return Build(text) != nullptr; }},
-        {"scene", fixtures / "data" / "Sample.json",
-         [&](const std::string& text) {
-             const std::string name = "Cut" + std::to_string(++scenes);
-             fs::create_directories(root / "Scenes");
-             std::ofstream(root / "Scenes" / (name + ".json")) << R"({"objects": [)" << text;
-             return world.BuildScene(name);
+    return {
+        {"template", ReadText(fixtures / "data" / "Sample.json"), R"({"name": "Deep", "components": [{"type": "DataSample", "settings": {"m_Way": @}}]})",
+         [&t](const std::string& text) { return t.Build(text) != nullptr; }},
+        {"scene", R"({"objects": [)" + ReadText(fixtures / "data" / "Sample.json") + "]}",
+         R"({"objects": [{"name": "Deep", "components": [{"type": "DataSample", "settings": {"m_Way": @}}]}]})",
+         [&t](const std::string& text) {
+             const std::string name = "Scene" + std::to_string(++t.files);
+             fs::create_directories(t.root / "Scenes");
+             std::ofstream(t.root / "Scenes" / (name + ".json")) << text;
+             return t.world.BuildScene(name);
          }},
-        {"table", fixtures / "services" / "Data" / "RoomCameraPos.json",
-         [&](const std::string& text) { return engine::DataTable::FromJson(text, "Cut", world.log())->Loaded(); }},
-        {"terms", fixtures / "services" / "Locale" / "terms.json",
-         [&](const std::string& text) { return engine::Localization(world.log()).LoadFromJson(text, "Cut"); }},
+        {"table", ReadText(fixtures / "services" / "Data" / "RoomCameraPos.json"),
+         R"({"sheets": [{"name": "S", "list": [{"a": @}]}]})",
+         [&t](const std::string& text) { return engine::DataTable::FromJson(text, "Cut", t.world.log())->Loaded(); }},
+        {"terms", ReadText(fixtures / "services" / "Locale" / "terms.json"), R"({"terms": {"T": @}})",
+         [&t](const std::string& text) { return engine::Localization(t.world.log()).LoadFromJson(text, "Cut"); }},
     };
-    testsupport::ExpectErrorLine("malformed");
+}
+
+// A file cut short anywhere, whoever reads it, is one line and an empty result, never
+// an abort.
+TEST_F(DataReadingTest, AFileCutShortAnywhereIsOneLine) {
+    testsupport::ExpectErrorLine("malformed: not valid JSON");
     testsupport::ExpectErrorLine("table Cut: not valid JSON");
     testsupport::ExpectErrorLine("terms: Cut is not valid JSON");
-    for (const Reader& r : readers) {
-        const std::string text = ReadText(r.file);
-        ASSERT_NE(text.rfind('}'), std::string::npos) << r.file;
-        for (std::size_t cut = 0; cut < text.rfind('}'); cut += 3) {
+    for (const Reader& r : Readers(*this)) {
+        ASSERT_NE(r.text.rfind('}'), std::string::npos) << r.what;
+        for (std::size_t cut = 0; cut < r.text.rfind('}'); cut += 3) {
             SCOPED_TRACE(std::string(r.what) + " cut at " + std::to_string(cut));
             const std::size_t before = world.log().Count();
-            EXPECT_FALSE(r.read(text.substr(0, cut)));
+            EXPECT_FALSE(r.read(r.text.substr(0, cut)));
             EXPECT_EQ(world.log().Count(), before + 1);
         }
+    }
+}
+
+// Reading and reporting a value walk it recursively: a value nested beyond any data
+// file's needs is refused as the file is parsed, before it can exhaust the stack.
+TEST_F(DataReadingTest, AFileNestedTooDeeplyIsOneLine) {
+    testsupport::ExpectErrorLine("malformed: nested deeper than 256 levels");
+    testsupport::ExpectErrorLine("table Cut: nested deeper than 256 levels");
+    testsupport::ExpectErrorLine("terms: Cut is nested deeper than 256 levels");
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    for (const Reader& r : Readers(*this)) {
+        SCOPED_TRACE(r.what);
+        std::string text = r.deepForm;
+        text.replace(text.find('@'), 1, deep);
+        const std::size_t before = world.log().Count();
+        EXPECT_FALSE(r.read(text));
+        EXPECT_EQ(world.log().Count(), before + 1);
     }
 }
 
