@@ -90,7 +90,7 @@ public:
     template <class F>
     TypeBuilder& Field(const char* name, F T::*member) {
         info_.fields[name] = [member](Component& c, const nlohmann::json& j, BuildContext& ctx, std::string& err) {
-            return FieldCodec<F>::Load(static_cast<T&>(c).*member, j, ctx, err);
+            return LoadSetting(static_cast<T&>(c).*member, j, ctx, err);
         };
         return *this;
     }
@@ -99,7 +99,7 @@ public:
     TypeBuilder& Field(const char* name, std::array<F, N> T::*member, std::size_t index) {
         info_.fields[name] = [member, index](Component& c, const nlohmann::json& j, BuildContext& ctx,
                                              std::string& err) {
-            return FieldCodec<F>::Load((static_cast<T&>(c).*member).at(index), j, ctx, err);
+            return LoadSetting((static_cast<T&>(c).*member).at(index), j, ctx, err);
         };
         return *this;
     }
@@ -113,7 +113,7 @@ public:
                                              std::string& err) {
             std::vector<F>& v = static_cast<T&>(c).*member;
             if (v.size() <= index) v.resize(index + 1);
-            return FieldCodec<F>::Load(v[index], j, ctx, err);
+            return LoadSetting(v[index], j, ctx, err);
         };
         return *this;
     }

@@ -48,6 +48,8 @@ namespace game::units {
 
 // Press direction of a part: along its own forward, right or up axis, either way.
 enum class Hoko { forward = 0, back = 1, right = 2, left = 3, up = 4, down = 5 };
+ESC_ENUM_NAMES(Hoko, {"forward", Hoko::forward}, {"back", Hoko::back}, {"right", Hoko::right}, {"left", Hoko::left},
+               {"up", Hoko::up}, {"down", Hoko::down})
 
 // What a tap shows on the tapped part before (or while) its input is recorded.
 enum class Feedback {
@@ -86,6 +88,7 @@ enum class AtCreation {
 
 // The axis of Look::Slide (the setting "IdoHoko").
 enum class IdoHoko { x = 0, y = 1, z = 2 };
+ESC_ENUM_NAMES(IdoHoko, {"x", IdoHoko::x}, {"y", IdoHoko::y}, {"z", IdoHoko::z})
 
 // When a tap with feedback records its input.
 enum class RecordAt {
