@@ -226,7 +226,10 @@ float PuzzleUnit::EntryAngle(std::size_t, int value) const {
 
 void PuzzleUnit::OnUpdate() {
     if (!m_Turn.turning()) return;
-    m_Turn.Step(world().deltaTime(), [this] { m_OnButton = false; });
+    m_Turn.Step(world().deltaTime(), [this] {
+        m_OnButton = false;
+        RedrawGuide();
+    });
 }
 
 void PuzzleUnit::FindParts() {
@@ -436,6 +439,7 @@ void PuzzleUnit::ClearAngo() {
     std::fill(m_InputAngoTBL.begin(), m_InputAngoTBL.end(), 0);
     std::fill(m_Lit.begin(), m_Lit.end(), 0);
     m_InputAngoIndex = 0;
+    OnCleared();
     Redraw();
 }
 
