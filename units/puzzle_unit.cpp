@@ -346,7 +346,14 @@ void PuzzleUnit::PlayTapSound() {
     const bool ownSound = shape_.soundOption && m_OnChangeSound;
     const std::string_view sound = ownSound ? std::string_view(m_OnSoundName)
                                             : std::string_view(shape_.tapSound ? shape_.tapSound : "");
-    if (!sound.empty()) SendToTag(kAudioMixer, sound);
+    if (sound.empty()) return;
+    if (shape_.tapSoundMayGoUnanswered && !ownSound) {
+        if (engine::Object* mixer = FindWithTag(kAudioMixer)) {
+            mixer->SendMessage(std::string(sound), {}, engine::Receiver::Optional);
+            return;
+        }
+    }
+    SendToTag(kAudioMixer, sound);
 }
 
 engine::Tween PuzzleUnit::TurnTween(engine::Object* p, int buttonNo) const {

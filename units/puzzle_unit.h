@@ -128,6 +128,9 @@ struct KindShape {
     const char* pressOptionField = nullptr;  // a bool setting without which a tap has no feedback
     RecordAt record = RecordAt::PressEnd;
     const char* tapSound = "PlayButtonTapSound";  // null: a tap sends no sound message
+    // The sound controller may not answer the tap sound: the tap is then silent, which is
+    // how the kind sounds, not an error.
+    bool tapSoundMayGoUnanswered = false;
     // A tap plays the unit object's own audio source from the start of its clip, at the
     // source's own volume whatever the sound setting says.
     bool ownSourceSound = false;
