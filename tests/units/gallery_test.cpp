@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -168,12 +169,23 @@ TEST_P(GalleryTest, FailsOnceByTapsThenSolvesByTaps) {
     }
 }
 
-// Every registered unit kind has its row: a kind added to the game without one fails here.
+// Every registered unit kind has its row, once: a kind added to the game without one fails here.
 TEST(GalleryTable, NamesEveryUnitKind) {
     std::vector<std::string> rows;
     for (const json& k : Kinds()) rows.push_back(k["kind"]);
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, engine::ComponentRegistry::Instance().Names(game::units::PuzzleUnit::kFamilyName));
+    // The unit kinds are the types on the unit engine named UnitShikake...; room close-ups
+    // built on the same engine are not among them.
+    std::vector<std::string> kinds;
+    for (const std::string& name : engine::ComponentRegistry::Instance().Names(game::units::PuzzleUnit::kFamilyName)) {
+        if (name.rfind("UnitShikake", 0) == 0) kinds.push_back(name);
+    }
+    std::vector<std::string> missing, unknown;
+    std::set_difference(kinds.begin(), kinds.end(), rows.begin(), rows.end(), std::back_inserter(missing));
+    std::set_difference(rows.begin(), rows.end(), kinds.begin(), kinds.end(), std::back_inserter(unknown));
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "unit kinds without a gallery row";
+    EXPECT_EQ(unknown, std::vector<std::string>{}) << "rows of no registered unit kind";
+    EXPECT_EQ(rows.size(), kinds.size()) << "a kind with two rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GalleryTest, ::testing::ValuesIn(Kinds()),
