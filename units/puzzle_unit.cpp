@@ -646,7 +646,7 @@ bool PuzzleUnit::TryUnlock() {
 }
 
 void PuzzleUnit::OnOKButton() {
-    if (m_Solved) return;
+    if (m_Solved || (shape_.okWaitsForTap && m_OnButton)) return;
     if (CheckHint() && shape_.okLogSeparator) {
         std::string line = "ango = ";
         for (std::size_t i = 0; i < m_InputAngoTBL.size(); ++i) {

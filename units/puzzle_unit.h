@@ -171,6 +171,7 @@ struct KindShape {
     int answerModulo = 0;  // entries compared modulo this, for dials whose answer repeats; 0: as they are
     const char* reverseOptionField = nullptr;  // a bool setting that switches the rule to Reversed
     bool clearOnFailure = true;
+    bool okWaitsForTap = false;  // OK is ignored while a tap's feedback still runs
     bool hintGate = true;  // the kind has m_OnHint and m_HintNo
     bool hintList = true;  // m_HintNo is a list of events (all must be set) or one event
     const char* okLogSeparator = nullptr;  // OK past the gate logs "ango = " and the input, so separated

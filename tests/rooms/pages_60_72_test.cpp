@@ -9,35 +9,20 @@
 #include <string>
 
 #include "engine/object.h"
-#include "extras/scene_fixture.h"
+#include "page_set_fixture.h"
 
 namespace {
 
 using game::rooms::ZelAnswer60;
 using game::rooms::ZelAnswer72;
 
-class AnswerPagesTest : public extrastest::SceneTest {
+class AnswerPagesTest : public roomtest::PageSetTest {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        Start();
-        Send("StartNewGame");
-        Wait(2.0f);
-        state().onMoveLock = false;
-    }
     template <class T>
     T* Open(int hintNo) {
-        state().hintNo = hintNo;
-        Send("DispAnswerBoard");
-        Step();
-        engine::Object* set = Board("AnswerBoard/Answer" + std::to_string(hintNo));
-        return set ? set->GetComponent<T>() : nullptr;
+        return OpenAnswer<T>(hintNo);
     }
-    void Close(int hintNo) {
-        ASSERT_TRUE(Tap("AnswerBoard/Answer" + std::to_string(hintNo) + "/HintCloseButton"));
-        Wait(0.2f);
-        ASSERT_EQ(Board("AnswerBoard"), nullptr);
-    }
+    void Close(int hintNo) { CloseSet("AnswerBoard/Answer" + std::to_string(hintNo)); }
     void Turn(game::PageSet* set, int by) {
         by > 0 ? set->OnRightButton() : set->OnLeftButton();
         Wait(0.2f);

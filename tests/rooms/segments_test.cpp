@@ -51,6 +51,8 @@ struct Segment {
 // same steps names the same predecessor as the main route.
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
+    {"seg03", 9, 18, 312, "seg02"},
+    {"seg03b", 9, 10, 105, "seg02"},
     {"seg04", 18, 24, 614, "seg03", 410},
     {"seg06", 33, 38, 844, "seg05", 300},
     {"seg06-failed", 33, 38, 844, "seg05", 300},
@@ -59,6 +61,8 @@ const Segment kSegments[] = {
 // Errors that name what the room does not have yet; anything else fails the run.
 const char* const kKnownMissing[] = {
     "no host set",   // the title's banner: a test run has no outside host
+    // The passage hatch's room object comes with the passage zone: the statue's cold smoke.
+    "\"DispEffIceSmoke\" has no receiver",
 };
 
 constexpr const char* kTitle = "CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/";
