@@ -145,6 +145,31 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual(r.returncode, 2)
         self.assertIn("OsuHoko 'sideways'", r.stderr)
 
+    def test_a_set_with_code_of_its_own_and_a_close_up_without_ok(self):
+        # Hint 2 as a set of its own kind with two answer pages: one page-set component
+        # on the frame; a close-up drawn like a unit without the OK button.
+        self.edit("hints.json", lambda d: d["sets"][2].__setitem__(3, ["A.", "B."]) or d["sets"][2].append(
+            {"hint": "ZelHintTwo", "answer": "ZelAnswerTwo"}))
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
+            "type": "ZelShikakeTestScreen", "okButton": False, "buttons": [{"at": [0, 0]}, {"at": [100, 0]}],
+            "display": {"group": "GrpZukei", "count": 2, "at": [-70, 200], "sprite": "HintRightArrow"}}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        hint, answer = self.load("Hint/Hint2.json"), self.load("Answer/Answer2.json")
+        self.assertEqual((hint["template"], [c["type"] for c in hint["components"]]),
+                         ("Share/Room/HintSetFrame", ["ZelHintTwo"]))
+        self.assertTrue(hint["components"][0]["settings"]["m_OnAnswer"])
+        self.assertEqual([p["name"] for p in answer["children"]], ["Page1", "Page2"])
+        self.assertEqual(answer["components"][0]["settings"]["m_ScreenNo"], [100, 100])
+        frame = self.load("Share/Room/HintSetFrame.json")
+        self.assertNotIn("HintBase", json.dumps(frame))
+        self.assertEqual(self.load("Hint/Hint3.json")["template"], "Share/Room/HintSet")
+        unit = self.load("Screen/Screen101.json")["children"][0]
+        self.assertEqual([b["name"] for b in unit["children"][0]["children"]], ["Button1", "Button2"])
+        display = unit["children"][2]
+        self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
+                         ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
+
 
 if __name__ == "__main__":
     unittest.main()
