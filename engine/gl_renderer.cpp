@@ -373,7 +373,7 @@ void Renderer::DrawRoom(World& world) {
     const Color bg = main ? main->backgroundColor() : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (main) DrawView(world, *main);
+    if (main) DrawView(world, *main, false);
     // Every other active camera (an item's close-up, the telescope) looks at its own
     // corner of the world and draws over the room's view, on a fresh depth.
     for (Object* root : world.Roots()) {
@@ -381,12 +381,12 @@ void Renderer::DrawRoom(World& world) {
         for (const Camera* c : root->GetComponentsInChildren<Camera>()) {
             if (c == main || !c->enabled() || c->IsDestroyed()) continue;
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawView(world, *c);
+            DrawView(world, *c, true);
         }
     }
 }
 
-void Renderer::DrawView(World& world, const Camera& camera) {
+void Renderer::DrawView(World& world, const Camera& camera, bool headLight) {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(glm::value_ptr(camera.ProjectionMatrix()));
     const glm::mat4 view = camera.ViewMatrix();
@@ -394,15 +394,21 @@ void Renderer::DrawView(World& world, const Camera& camera) {
     glLoadMatrixf(glm::value_ptr(view));
 
     // One light from above and towards the room's front, fixed in the world, so that
-    // the faces the cameras mostly look at are lit.
+    // the faces the cameras mostly look at are lit; or, for a close-up, from above and
+    // behind the viewer (views look along +z).
     const RenderSettings* settings = FindRenderSettings(world);
     const Color ambient = settings ? settings->m_AmbientColor : Color{0.2f, 0.2f, 0.2f, 1.0f};
     const GLfloat ambientRgba[4] = {ambient.r, ambient.g, ambient.b, 1.0f};
-    const GLfloat lightDir[4] = {0.3f, 1.0f, 0.5f, 0.0f};
+    const GLfloat worldLightDir[4] = {0.3f, 1.0f, 0.5f, 0.0f};
+    const GLfloat headLightDir[4] = {-0.35f, 0.6f, -1.0f, 0.0f};
+    const GLfloat* lightDir = headLight ? headLightDir : worldLightDir;
     const GLfloat white[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     const GLfloat black[4] = {0, 0, 0, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambientRgba);
-    glLightfv(GL_LIGHT0, GL_POSITION, lightDir);  // taken through the view loaded above
+    // A light position is taken through the modelview at the time it is set.
+    if (headLight) glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
+    glLoadMatrixf(glm::value_ptr(view));
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glLightfv(GL_LIGHT0, GL_AMBIENT, black);
     glLightfv(GL_LIGHT0, GL_SPECULAR, black);

@@ -65,7 +65,9 @@ private:
         std::uint64_t generation = 0;
     };
     void DrawRoom(World& world);
-    void DrawView(World& world, const Camera& camera);
+    // headLight: the light comes from over the viewer's shoulder instead of being fixed
+    // in the world, so that what a close-up camera looks at is lit from its side.
+    void DrawView(World& world, const Camera& camera, bool headLight);
     void DrawUi(World& world, glm::ivec2 target, const PixelRect& view);
     unsigned SpriteTexture(World& world, const std::string& name);
     unsigned RawTextureOf(const std::shared_ptr<const Picture>& picture);
