@@ -170,6 +170,16 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
 
+    def test_a_close_up_button_with_a_handler_of_its_own(self):
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
+            "type": "ZelShikakeTestScreen", "okButton": False,
+            "buttons": [{"at": [0, 0], "op": "OnDoorButton"}, {"at": [100, 0]}]}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        buttons = self.load("Screen/Screen101.json")["children"][0]["children"][0]["children"]
+        ops = [b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons]
+        self.assertEqual(ops, ["OnDoorButton", "OnButton2"])
+
 
 if __name__ == "__main__":
     unittest.main()
