@@ -180,6 +180,19 @@ class MakeRoomTest(unittest.TestCase):
         ops = [b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons]
         self.assertEqual(ops, ["OnDoorButton", "OnButton2"])
 
+    def test_a_screen_that_sends_to_a_tag_on_arrival(self):
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(
+            arrivalSend={"tag": "Hikidashi1", "message": "OpenHikidashi"}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        rows = self.load("Screen/Screen101.json")["components"][0]["settings"]
+        self.assertEqual((rows["m_OnMoveEndSendMessageObj"], rows["m_OnMoveEndSendTag"], rows["m_OnMoveEndSendMessage"]),
+                         (True, "Hikidashi1", "OpenHikidashi"))
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(arrivalSend={"tag": "Hikidashi1"}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("lacks 'message'", r.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
