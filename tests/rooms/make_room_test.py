@@ -169,6 +169,11 @@ class MakeRoomTest(unittest.TestCase):
         display = unit["children"][2]
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
+        self.edit("zone-a.json", lambda d: d["screens"][1]["unit"].update(
+            display={"group": "GrpTextObj", "child": "Text", "count": 1, "text": 72, "color": [0, 0, 0]}))
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        wheel = self.load("Screen/Screen101.json")["children"][0]["children"][2]["children"][0]
+        self.assertEqual((wheel["name"], [c["type"] for c in wheel["components"]]), ("Text1", ["RectTransform", "Text"]))
 
     def test_a_close_up_button_with_a_handler_of_its_own(self):
         self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
