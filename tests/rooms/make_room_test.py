@@ -178,12 +178,13 @@ class MakeRoomTest(unittest.TestCase):
     def test_a_close_up_button_with_a_handler_of_its_own(self):
         self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
             "type": "ZelShikakeTestScreen", "okButton": False,
-            "buttons": [{"at": [0, 0], "op": "OnDoorButton"}, {"at": [100, 0]}]}))
+            "buttons": [{"at": [0, 0], "op": "OnDoorButton", "alpha": 0}, {"at": [100, 0]}]}))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
         buttons = self.load("Screen/Screen101.json")["children"][0]["children"][0]["children"]
         ops = [b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons]
         self.assertEqual(ops, ["OnDoorButton", "OnButton2"])
+        self.assertEqual([b["components"][0]["settings"]["m_Color"][3] for b in buttons], [0, 1])
 
     def test_a_screen_that_sends_to_a_tag_on_arrival(self):
         self.edit("zone-a.json", lambda d: d["screens"][1].update(
