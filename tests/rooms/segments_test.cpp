@@ -43,6 +43,7 @@ struct Segment {
 // same steps names the same predecessor as the main route.
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
+    {"seg02", 3, 9, 214, "seg01"},
 };
 
 // Errors that name what the room does not have yet; anything else fails the run.
