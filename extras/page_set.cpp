@@ -174,12 +174,7 @@ void PageSet::SetRestoreGameObject() {
 
 // ---- HintBase / AnswerBase ---------------------------------------------------------------
 
-void HintBase::Describe(engine::TypeBuilder<HintBase>& t) {
-    DescribeShared(t);
-    t.Field("m_OnAnswer", &HintBase::m_OnAnswer);
-    t.Field("m_OnDoNotChangeCamera", &HintBase::m_OnDoNotChangeCamera);
-    t.Op("OnAnserButton", &HintBase::OnAnserButton);
-}
+void HintBase::Describe(engine::TypeBuilder<HintBase>& t) { DescribeHint(t); }
 
 void HintBase::SetCameraPos() {
     if (!m_OnDoNotChangeCamera) PageSet::SetCameraPos();
@@ -194,15 +189,7 @@ void HintBase::PlaceButtons() {
 
 void HintBase::OnAnserButton() { ArrowThen("AnswerImageObj", 0); }
 
-void AnswerBase::Describe(engine::TypeBuilder<AnswerBase>& t) {
-    DescribeShared(t);
-    t.Field("m_OnStartSendMessagePath2", &AnswerBase::m_OnStartSendMessagePath2);
-    t.Field("m_StartSendPath2", &AnswerBase::m_StartSendPath2);
-    t.Field("m_StartSendPathMessage2", &AnswerBase::m_StartSendPathMessage2);
-    t.Field("m_OnEndSendMessagePath2", &AnswerBase::m_OnEndSendMessagePath2);
-    t.Field("m_EndSendPath2", &AnswerBase::m_EndSendPath2);
-    t.Field("m_EndSendPathMessage2", &AnswerBase::m_EndSendPathMessage2);
-}
+void AnswerBase::Describe(engine::TypeBuilder<AnswerBase>& t) { DescribeAnswer(t); }
 
 void AnswerBase::PlaceButtons() {
     // Other screens keep the template's places.

@@ -96,6 +96,14 @@ class HintBase : public PageSet {
     ESC_COMPONENT_TYPE(HintBase)
 public:
     static void Describe(engine::TypeBuilder<HintBase>& t);
+    // The settings of every hint set, for HintBase and the room's own hint sets.
+    template <class T>
+    static void DescribeHint(engine::TypeBuilder<T>& t) {
+        DescribeShared(t);
+        t.Field("m_OnAnswer", static_cast<bool T::*>(&HintBase::m_OnAnswer));
+        t.Field("m_OnDoNotChangeCamera", static_cast<bool T::*>(&HintBase::m_OnDoNotChangeCamera));
+        t.Op("OnAnserButton", static_cast<void (T::*)()>(&HintBase::OnAnserButton));
+    }
 
     void OnAnserButton();
 
@@ -113,6 +121,18 @@ class AnswerBase : public PageSet {
     ESC_COMPONENT_TYPE(AnswerBase)
 public:
     static void Describe(engine::TypeBuilder<AnswerBase>& t);
+    // The settings of every answer set, for AnswerBase and the room's own answer sets.
+    template <class T>
+    static void DescribeAnswer(engine::TypeBuilder<T>& t) {
+        using S = std::string T::*;
+        DescribeShared(t);
+        t.Field("m_OnStartSendMessagePath2", static_cast<bool T::*>(&AnswerBase::m_OnStartSendMessagePath2));
+        t.Field("m_StartSendPath2", static_cast<S>(&AnswerBase::m_StartSendPath2));
+        t.Field("m_StartSendPathMessage2", static_cast<S>(&AnswerBase::m_StartSendPathMessage2));
+        t.Field("m_OnEndSendMessagePath2", static_cast<bool T::*>(&AnswerBase::m_OnEndSendMessagePath2));
+        t.Field("m_EndSendPath2", static_cast<S>(&AnswerBase::m_EndSendPath2));
+        t.Field("m_EndSendPathMessage2", static_cast<S>(&AnswerBase::m_EndSendPathMessage2));
+    }
 
     bool m_OnStartSendMessagePath2 = false;
     std::string m_StartSendPath2;

@@ -591,7 +591,11 @@ bool PuzzleUnit::CheckAngo() const {
     const std::vector<int>& in = m_InputAngoTBL;
     const std::vector<int>& answer = m_Kaito;
     // An entry past the end of the input reads as empty.
-    auto entry = [&in](std::size_t i) { return i < in.size() ? in[i] : 0; };
+    const int modulo = shape_.answerModulo;
+    auto entry = [&in, modulo](std::size_t i) {
+        const int v = i < in.size() ? in[i] : 0;
+        return modulo > 0 ? v % modulo : v;
+    };
     const AnswerRule rule = shape_.reverseOptionField && m_OnHanten ? AnswerRule::Reversed : shape_.answer;
     switch (rule) {
         case AnswerRule::EntryWise:

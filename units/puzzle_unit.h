@@ -162,6 +162,7 @@ struct KindShape {
     // Judging.
     AnswerRule answer = AnswerRule::EntryWise;  // Joined reads the answer as a string
     int compareCount = 0;  // AnswerRule::FixedCount
+    int answerModulo = 0;  // entries compared modulo this, for dials whose answer repeats; 0: as they are
     const char* reverseOptionField = nullptr;  // a bool setting that switches the rule to Reversed
     bool clearOnFailure = true;
     bool hintGate = true;  // the kind has m_OnHint and m_HintNo

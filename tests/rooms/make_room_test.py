@@ -99,6 +99,9 @@ class MakeRoomTest(unittest.TestCase):
             ("hints.json", lambda d: d["sets"].pop(), "no pages for 38"),
             ("hints.json", lambda d: d["sets"][1].__setitem__(1, 777), "screen 777, which has no camera row"),
             ("events.json", lambda d: d["hintOrder"].append(99), "99 is not one of the room's events"),
+            ("hints.json", lambda d: d["sets"][1].append({"colour": 1}), "the fifth field holds only"),
+            ("hints.json", lambda d: d["sets"][1].__setitem__(3, ["a", "b"]) or d["sets"][1].append({"answerScreens": [100]}),
+             "answerScreens names 1 camera rows for 2 pages"),
         ]
         for name, change, message in cases:
             with self.subTest(message):
@@ -131,6 +134,27 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual(r.returncode, 2)
         self.assertIn("zone A field 'hub' differs", r.stderr)
 
+    def test_a_room_specific_set_with_pages_of_its_own(self):
+        # The fifth field names the set's component and each answer page's camera row; the
+        # set is written in full, so the base component is not left beside the subclass.
+        def special(d):
+            d["sets"][3][3] = ["First", "Second"]
+            d["sets"][3].append({"answerType": "ZelAnswer72", "answerScreens": [100, 101]})
+        self.edit("hints.json", special)
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        ev = json.load(open(os.path.join(self.room, "hints.json")))["sets"][3][0]
+        answer = self.load(f"Answer/Answer{ev}.json")
+        self.assertNotIn("template", answer)
+        types = [c["type"] for c in answer["components"]]
+        self.assertIn("ZelAnswer72", types)
+        self.assertNotIn("AnswerBase", types)
+        self.assertEqual(answer["components"][types.index("ZelAnswer72")]["settings"]["m_ScreenNo"], [100, 101])
+        names = [c["name"] for c in answer["children"]]
+        self.assertIn("HintCloseButton", names)
+        self.assertEqual([n for n in names if n.startswith("Page")], ["Page1", "Page2"])
+        self.assertEqual(self.load(f"Hint/Hint{ev}.json")["template"], "Share/Room/HintSet")
+
     def test_unit_enum_by_name_and_a_bad_name(self):
         def add_unit(d, hoko):
             d["screens"][1]["unit"] = {"type": "UnitShikakeButtonOshi5", "settings": {"m_Kaito": [1, 2], "OsuHoko": hoko},
@@ -145,27 +169,21 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual(r.returncode, 2)
         self.assertIn("OsuHoko 'sideways'", r.stderr)
 
-    def test_a_set_with_code_of_its_own_and_a_close_up_without_ok(self):
-        # Hint 2 as a set of its own kind with two answer pages: one page-set component
-        # on the frame; a close-up drawn like a unit without the OK button.
-        self.edit("hints.json", lambda d: d["sets"][2].__setitem__(3, ["A.", "B."]) or d["sets"][2].append(
-            {"hint": "ZelHintTwo", "answer": "ZelAnswerTwo"}))
+    def test_a_close_up_drawn_like_a_unit(self):
+        # A gimmick's close-up: buttons without the OK button, one with a handler of its
+        # own, a transparent one over a room part, and the pictures that show the input.
         self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
-            "type": "ZelShikakeTestScreen", "okButton": False, "buttons": [{"at": [0, 0]}, {"at": [100, 0]}],
+            "type": "ZelShikakeTestScreen", "okButton": False,
+            "buttons": [{"at": [0, 0], "alpha": 0}, {"at": [100, 0], "op": "OnBallButton"}],
             "display": {"group": "GrpZukei", "count": 2, "at": [-70, 200], "sprite": "HintRightArrow"}}))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
-        hint, answer = self.load("Hint/Hint2.json"), self.load("Answer/Answer2.json")
-        self.assertEqual((hint["template"], [c["type"] for c in hint["components"]]),
-                         ("Share/Room/HintSetFrame", ["ZelHintTwo"]))
-        self.assertTrue(hint["components"][0]["settings"]["m_OnAnswer"])
-        self.assertEqual([p["name"] for p in answer["children"]], ["Page1", "Page2"])
-        self.assertEqual(answer["components"][0]["settings"]["m_ScreenNo"], [100, 100])
-        frame = self.load("Share/Room/HintSetFrame.json")
-        self.assertNotIn("HintBase", json.dumps(frame))
-        self.assertEqual(self.load("Hint/Hint3.json")["template"], "Share/Room/HintSet")
         unit = self.load("Screen/Screen101.json")["children"][0]
-        self.assertEqual([b["name"] for b in unit["children"][0]["children"]], ["Button1", "Button2"])
+        buttons = unit["children"][0]["children"]
+        self.assertEqual([b["name"] for b in buttons], ["Button1", "Button2"])
+        self.assertEqual([b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons],
+                         ["OnButton1", "OnBallButton"])
+        self.assertEqual(buttons[0]["components"][0]["settings"]["m_Color"], [0.8, 0.8, 0.8, 0])
         display = unit["children"][2]
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
@@ -198,7 +216,6 @@ class MakeRoomTest(unittest.TestCase):
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
         self.assertIn("lacks 'message'", r.stderr)
-
 
 if __name__ == "__main__":
     unittest.main()
