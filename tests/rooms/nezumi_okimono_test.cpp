@@ -2,14 +2,14 @@
 // their digit lock is open, all down when the close-up goes.
 #include "rooms/nezumi_okimono.h"
 
-#include "room_fixture.h"
+#include "hall_fixture.h"
 
 namespace {
 
 using game::rooms::ZelShikakeNezumiOkimono;
 using game::rooms::ZelShikakeNezumiOkimonoScreen;
 
-class NezumiOkimonoTest : public roomtest::RoomTest {
+class NezumiOkimonoTest : public roomtest::HallTest {
 protected:
     engine::Object* Okimono(int i) const { return Gimmick("ShikakeNezumiOkimono/Okimono" + std::to_string(i + 1)); }
     ZelShikakeNezumiOkimono* Figurines() const { return Gimmick("ShikakeNezumiOkimono")->GetComponent<ZelShikakeNezumiOkimono>(); }

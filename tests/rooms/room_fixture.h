@@ -26,7 +26,7 @@ struct RoomVocabulary {
         {"UnDispMoveButton"}, {"OnScreenButton", testsupport::Arg::Int}, {"DeleteItem", testsupport::Arg::Int},
         {"GetItem", testsupport::Arg::Int}, {"DeleteUsedEnergyBall"}, {"PlayLockKeySound"}, {"ChangeSky"},
         {"DispInitUchiniwa"}, {"PlayOpenRocketFutaSound"}, {"PlayOpenHirakidoSound"}, {"PlayMoveHondanaSound"},
-        {"PlayUgokasuBookSound"}, {"PlaySetItemSound"}, {"PlayOpenBoxSound"}};
+        {"PlayUgokasuBookSound"}};
 };
 using Recorder = testsupport::Recorder<RoomVocabulary>;
 

@@ -2,7 +2,7 @@
 // the dial box (lid from event 19, dial poses for hint pages).
 #include "rooms/wine_bottle.h"
 
-#include "room_fixture.h"
+#include "hall_fixture.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ using game::rooms::ZelShikakeHintWineBottle;
 using game::rooms::ZelShikakeHintWineBottleScreen;
 using game::rooms::ZelShikakeHoleDial;
 
-class WineBottleTest : public roomtest::RoomTest {
+class WineBottleTest : public roomtest::HallTest {
 protected:
     engine::Object* Bottle() const { return Gimmick("ShikakeHintWineBottle/WineBottle"); }
     void ExpectStanding() const {
