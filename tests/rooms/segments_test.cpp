@@ -7,7 +7,9 @@
 // does not have yet.
 //
 // Script lines are the driver's commands. A line may end in "# optional" (its tap may
-// go unanswered) or "# screen N" (the screen right after it, e.g. after a long wait).
+// go unanswered), "# screen N" (the screen right after it, e.g. after a long wait) or
+// "# ending clear" / "# ending failed" (an ending is shown right after it: its picture on
+// the clear layer, and event 0 set only for the clear one).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -58,7 +60,8 @@ struct Line {
     std::string command;
     std::string where;  // "<script>:<line>" for messages
     bool optional = false;
-    int screenNo = 0;  // 0: not checked
+    int screenNo = 0;    // 0: not checked
+    std::string ending = "";  // "clear" or "failed": checked right after the line
 };
 
 struct StepTable {
@@ -85,6 +88,7 @@ std::vector<Line> ReadScript(const std::string& text, const std::string& name) {
             line.command = Trim(s.substr(0, hash));
             line.optional = note == "optional";
             if (note.rfind("screen ", 0) == 0) line.screenNo = std::stoi(note.substr(7));
+            if (note.rfind("ending ", 0) == 0) line.ending = note.substr(7);
         }
         out.push_back(line);
     }
@@ -167,6 +171,36 @@ std::multiset<int> SkipperBar(const StepTable& t, int last) {
     return bar;
 }
 
+constexpr const char* kClearCanvas = "CanvasUI/ClearUIObj/ClearUICanvas/";
+
+// The queries after an ending: the state (event 0), then each picture of the clear layer.
+std::vector<Line> EndingCheck(const std::string& ending, const std::string& where) {
+    std::vector<Line> out;
+    for (const char* command : {"state", "inspect CongratsImage", "inspect FailedImage"}) {
+        Line l;
+        l.command = command;
+        if (l.command.rfind("inspect ", 0) == 0) l.command = "inspect " + std::string(kClearCanvas) + l.command.substr(8);
+        l.where = where + " (ending check)";
+        l.ending = ending;
+        out.push_back(l);
+    }
+    return out;
+}
+
+// An ending check's answers: the clear ending sets event 0 and shows the congratulation,
+// the failed one leaves event 0 unset and shows the failure picture.
+void CheckEnding(const Line& l, const json& a) {
+    const bool clear = l.ending == "clear";
+    EXPECT_TRUE(clear || l.ending == "failed") << l.where << ": unknown ending \"" << l.ending << "\"";
+    if (l.command == "state") {
+        const auto events = a.value("eventInfo", std::vector<int>{});
+        EXPECT_EQ(!events.empty() && events[0] != 0, clear) << l.where << ": event 0";
+        return;
+    }
+    const bool congrats = l.command.find("CongratsImage") != std::string::npos;
+    EXPECT_EQ(a.value("activeInHierarchy", false), congrats == clear) << l.where << ": " << l.command;
+}
+
 struct Run {
     std::vector<Line> lines;
     std::vector<json> answers;
@@ -179,6 +213,9 @@ Run Play(std::vector<Line> lines) {
     for (const Line& l : lines) {
         all.push_back(l);
         if (l.screenNo != 0) all.push_back({"state", l.where + " (screen check)", false, l.screenNo});
+        if (!l.ending.empty()) {
+            for (const Line& check : EndingCheck(l.ending, l.where)) all.push_back(check);
+        }
     }
     all.push_back({"state", "end"});
     all.push_back({"log 100000", "end"});
@@ -221,6 +258,7 @@ void Check(const Run& run, const Segment& seg, const StepTable& table) {
         if (l.command == "state" && l.screenNo != 0) {
             EXPECT_EQ(a.value("nowScreenNo", -1), l.screenNo) << l.where;
         }
+        if (!l.ending.empty() && l.where.find("(ending check)") != std::string::npos) CheckEnding(l, a);
     }
     const json& state = run.answers[run.answers.size() - 2];
     EXPECT_EQ(state.value("nowScreenNo", -1), seg.screenNo);
