@@ -187,22 +187,18 @@ class MakeRoomTest(unittest.TestCase):
         display = unit["children"][2]
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
-        self.edit("zone-a.json", lambda d: d["screens"][1]["unit"].update(
-            display={"group": "GrpTextObj", "child": "Text", "count": 1, "text": 72, "color": [0, 0, 0]}))
-        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
-        wheel = self.load("Screen/Screen101.json")["children"][0]["children"][2]["children"][0]
-        self.assertEqual((wheel["name"], [c["type"] for c in wheel["components"]]), ("Text1", ["RectTransform", "Text"]))
-
-    def test_a_close_up_button_with_a_handler_of_its_own(self):
+    def test_a_close_up_with_components_and_texts_of_its_own(self):
+        # A knock door: a sound source beside its component; a letter wheel's letters as texts.
         self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
-            "type": "ZelShikakeTestScreen", "okButton": False,
-            "buttons": [{"at": [0, 0], "op": "OnDoorButton", "alpha": 0}, {"at": [100, 0]}]}))
+            "type": "ZelShikakeTestScreen", "okButton": False, "components": [{"type": "AudioSource"}],
+            "buttons": [{"at": [0, 0], "op": "OnDoorButton"}],
+            "display": {"group": "GrpTextObj", "child": "Text", "count": 2, "text": "A"}}))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
-        buttons = self.load("Screen/Screen101.json")["children"][0]["children"][0]["children"]
-        ops = [b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons]
-        self.assertEqual(ops, ["OnDoorButton", "OnButton2"])
-        self.assertEqual([b["components"][0]["settings"]["m_Color"][3] for b in buttons], [0, 1])
+        unit = self.load("Screen/Screen101.json")["children"][0]
+        self.assertEqual([c["type"] for c in unit["components"]][-2:], ["AudioSource", "ZelShikakeTestScreen"])
+        texts = unit["children"][2]["children"]
+        self.assertEqual([t["components"][1]["settings"]["m_Text"] for t in texts], ["A", "A"])
 
     def test_a_screen_that_sends_to_a_tag_on_arrival(self):
         self.edit("zone-a.json", lambda d: d["screens"][1].update(
@@ -216,6 +212,7 @@ class MakeRoomTest(unittest.TestCase):
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
         self.assertIn("lacks 'message'", r.stderr)
+
     def test_a_set_that_poses_a_gimmick(self):
         poses = {"start": ["ShikakeObj/ShikakeBox", "BackUpForHint"], "end": ["ShikakeObj/ShikakeBox", "ModosuForHint"],
                  "pages": [[["ShikakeObj/ShikakeBox", "SetSeikaiForHint"]]]}

@@ -39,6 +39,10 @@ struct Segment {
     int lastStep;       // the last skipper step the script plays
     int screenNo;       // where it ends
     const char* after;  // the segment a chained run plays just before it ("" for the first)
+    // While the way from the start room to the segment's first zone is not built yet: the
+    // skip-based run continues, goes to this screen by message and plays the script from
+    // its line "# entry <screen>" on. 0: the whole script. The chained run plays it whole.
+    int entry = 0;
 };
 
 // One line per segment, in play order. A segment that plays another route through the
@@ -46,6 +50,7 @@ struct Segment {
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
     {"seg02", 3, 9, 214, "seg01"},
+    {"seg04", 18, 24, 614, "seg03", 410},
 };
 
 // Errors that name what the room does not have yet; anything else fails the run.
@@ -102,10 +107,21 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-std::vector<Line> SegmentScript(const Segment& seg) {
+std::vector<Line> SegmentScript(const Segment& seg, bool fromEntry = false) {
     const fs::path path = fs::path(ESCAPE_FIXTURES_DIR).parent_path() / "rooms" / "scripts" / (std::string(seg.name) + ".txt");
-    const std::string text = ReadFile(path);
+    std::string text = ReadFile(path);
     EXPECT_FALSE(text.empty()) << "no script " << path;
+    if (fromEntry && seg.entry != 0) {
+        const std::string marker = "# entry " + std::to_string(seg.entry);
+        const auto at = text.find(marker);
+        EXPECT_NE(at, std::string::npos) << seg.name << " has no line \"" << marker << "\"";
+        // Blank lines keep the line numbers of the messages those of the file.
+        if (at != std::string::npos) {
+            for (std::size_t i = 0; i < at; ++i) {
+                if (text[i] != '\n') text[i] = ' ';
+            }
+        }
+    }
     return ReadScript(text, std::string(seg.name) + ".txt");
 }
 
@@ -290,7 +306,14 @@ class SegmentTest : public ::testing::TestWithParam<Segment> {};
 TEST_P(SegmentTest, FromTheSkippersState) {
     const Segment& seg = GetParam();
     std::vector<Line> lines = SkipPreamble(seg.fromSkip);
-    const std::vector<Line> script = SegmentScript(seg);
+    if (seg.entry != 0) {
+        const std::vector<Line> enter =
+            Preamble(std::string("tap ") + kTitle + "LoadButton\nsettle\nsend PanelWall OnScreenButton " +
+                         std::to_string(seg.entry) + "\nsettle\n",
+                     "entry preamble");
+        lines.insert(lines.end(), enter.begin(), enter.end());
+    }
+    const std::vector<Line> script = SegmentScript(seg, true);
     lines.insert(lines.end(), script.begin(), script.end());
     Check(Play(lines), seg, ReadStepTable());
 }
