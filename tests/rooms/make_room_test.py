@@ -155,6 +155,19 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual([n for n in names if n.startswith("Page")], ["Page1", "Page2"])
         self.assertEqual(self.load(f"Hint/Hint{ev}.json")["template"], "Share/Room/HintSet")
 
+    def test_a_set_that_poses_a_gimmick_while_it_shows(self):
+        self.edit("hints.json", lambda d: d["sets"][3].append({"answerSettings": {
+            "m_OnStartSendMessagePath": True, "m_StartSendPath": "ShikakeObj/ShikakeTest",
+            "m_StartSendPathMessage": "StartHint"}}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        ev = json.load(open(os.path.join(self.room, "hints.json")))["sets"][3][0]
+        settings = self.load(f"Answer/Answer{ev}.json")["components"][0]["settings"]
+        self.assertEqual((settings["m_StartSendPath"], settings["m_StartSendPathMessage"]),
+                         ("ShikakeObj/ShikakeTest", "StartHint"))
+        self.assertIn("m_ScreenNo", settings)
+        self.assertNotIn("m_StartSendPath", json.dumps(self.load(f"Hint/Hint{ev}.json")))
+
     def test_unit_enum_by_name_and_a_bad_name(self):
         def add_unit(d, hoko):
             d["screens"][1]["unit"] = {"type": "UnitShikakeButtonOshi5", "settings": {"m_Kaito": [1, 2], "OsuHoko": hoko},
