@@ -164,6 +164,16 @@ class MakeRoomTest(unittest.TestCase):
         unit = self.load("Screen/Screen101.json")["children"][0]
         self.assertEqual(unit["components"][-1]["settings"]["OsuHoko"], 4)
         self.assertEqual([c["name"] for c in unit["children"][1]["children"]], ["checkImage1", "checkImage2"])
+        # A digit display: its texts centred on the display's place, one step apart.
+        def add_display(d):
+            add_unit(d, "up")
+            d["screens"][1]["unit"]["display"] = {"count": 3, "at": [0, 100], "step": [100, 0]}
+        self.edit("zone-a.json", add_display)
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        grp = self.load("Screen/Screen101.json")["children"][0]["children"][2]
+        self.assertEqual(grp["name"], "GrpTextObj")
+        self.assertEqual([(c["name"], c["position"]) for c in grp["children"]],
+                         [("Text1", [-100, 100, 0]), ("Text2", [0, 100, 0]), ("Text3", [100, 100, 0])])
         self.edit("zone-a.json", lambda d: add_unit(d, "sideways"))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
