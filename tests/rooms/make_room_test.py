@@ -174,6 +174,25 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual(grp["name"], "GrpTextObj")
         self.assertEqual([(c["name"], c["position"]) for c in grp["children"]],
                          [("Text1", [-100, 100, 0]), ("Text2", [0, 100, 0]), ("Text3", [100, 100, 0])])
+        # A close-up on the unit's place: buttons calling handlers of their own, no OK, no
+        # guide dots; and messages sent to tagged objects when the camera arrives.
+        def add_close_up(d):
+            add_unit(d, "up")
+            u = d["screens"][1]["unit"]
+            u.update(okButton=False, guideDots=False)
+            u["buttons"][0]["op"] = "OnDialButton1"
+            d["screens"][1]["arrivalSend"] = [{"tag": "Hiraki1", "message": "OpenHiraki"}]
+        self.edit("zone-a.json", add_close_up)
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        screen = self.load("Screen/Screen101.json")
+        unit = screen["children"][0]
+        buttons = unit["children"][0]["children"]
+        self.assertEqual([b["name"] for b in buttons], ["Button1"])
+        self.assertIn("OnDialButton1", json.dumps(buttons[0]))
+        self.assertEqual(unit["children"][1]["children"] if "children" in unit["children"][1] else [], [])
+        settings = screen["components"][0]["settings"]
+        self.assertEqual((settings["m_OnMoveEndSendMessageObj"], settings["m_OnMoveEndSendTag"],
+                          settings["m_OnMoveEndSendMessage"]), (True, "Hiraki1", "OpenHiraki"))
         self.edit("zone-a.json", lambda d: add_unit(d, "sideways"))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
