@@ -109,6 +109,13 @@ public:
 
     bool busy() const { return m_OnButton; }
 
+    // The tap handlers OnButton1 ... OnButton<count> of a close-up, forwarding 0 ...
+    // count-1 to its ButtonProc(int).
+    template <class T, int Count>
+    static void BindButtonTaps(engine::TypeBuilder<T>& t) {
+        BindButtons(t, std::make_integer_sequence<int, Count>{});
+    }
+
     engine::Ref<engine::Object> m_GrpButtonObj;
     bool m_OnButton = false;
 
@@ -159,6 +166,17 @@ protected:
     static constexpr float kMoveScreenWait = 1.0f;
 
 private:
+    template <class T, int I>
+    void TapButton() {
+        static_cast<T*>(this)->ButtonProc(I);
+    }
+    template <class T, int... I>
+    static void BindButtons(engine::TypeBuilder<T>& t, std::integer_sequence<int, I...>) {
+        (t.Op(("OnButton" + std::to_string(I + 1)).c_str(),
+              static_cast<void (T::*)()>(&GimmickScreen::TapButton<T, I>)),
+         ...);
+    }
+
     void ReportMissingComponent(const char* type) const;
     void SendLook(const char* message) const;
 

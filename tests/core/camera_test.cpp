@@ -156,6 +156,7 @@ TEST_F(ShippedDataTest, TablesCoverEveryItemAndEveryShippedScreen) {
     testsupport::AllowErrorLine("no object tagged \"MainCamera\"");
     testsupport::AllowErrorLine("no object tagged \"RoomController\"");
     testsupport::AllowErrorLine(": reference \"/RoomController/");
+    testsupport::AllowErrorLine(": no gimmick \"ShikakeObj/");  // close-ups built without their room
     MakeWorld();
     auto& tables = *world().services().tables;
     const engine::DataTable& sizes = tables.Load("Data/RoomItemSize");

@@ -57,6 +57,8 @@ protected:
         Tagged("GetItemController");
         Tagged("AudioMixerController");
 
+        // The small room has no finale: its restore of the tower tops finds nothing.
+        testsupport::AllowErrorLine("the room has no \"ShikakeObj/ShikakeLaser\"");
         room = w.Instantiate("Room");
         roomController = room->GetComponent<game::RoomController>();
 

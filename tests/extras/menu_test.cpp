@@ -144,7 +144,8 @@ TEST_F(MenuTest, PrivacyPolicyWithoutAnAddressOpensNothing) {
     OpenMenu();
     Tap("MenuBoard/PrivacyPolicyButton");
     EXPECT_TRUE(opener().Opened().empty());
-    EXPECT_TRUE(world().log().Contains("ERROR"));
+    // An unset address is a warning: the scene logs no error at all.
+    EXPECT_FALSE(world().log().Contains("ERROR"));
     EXPECT_TRUE(world().log().Contains("privacyPolicyUrl"));
     EXPECT_NE(Board("MenuBoard"), nullptr);
 }

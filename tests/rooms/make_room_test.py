@@ -143,7 +143,8 @@ class MakeRoomTest(unittest.TestCase):
         self.edit("hints.json", special)
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
-        ev = json.load(open(os.path.join(self.room, "hints.json")))["sets"][3][0]
+        with open(os.path.join(self.room, "hints.json"), encoding="utf-8") as f:
+            ev = json.load(f)["sets"][3][0]
         answer = self.load(f"Answer/Answer{ev}.json")
         self.assertNotIn("template", answer)
         types = [c["type"] for c in answer["components"]]
@@ -164,40 +165,45 @@ class MakeRoomTest(unittest.TestCase):
         unit = self.load("Screen/Screen101.json")["children"][0]
         self.assertEqual(unit["components"][-1]["settings"]["OsuHoko"], 4)
         self.assertEqual([c["name"] for c in unit["children"][1]["children"]], ["checkImage1", "checkImage2"])
-        # A digit display: its texts centred on the display's place, one step apart.
-        def add_display(d):
+        # Digit wheels show texts, not pictures; a unit may go without guide dots; the
+        # screen may send a tagged object a message when the camera arrives.
+        def add_wheels(d):
             add_unit(d, "up")
-            d["screens"][1]["unit"]["display"] = {"count": 3, "at": [0, 100], "step": [100, 0]}
-        self.edit("zone-a.json", add_display)
-        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
-        grp = self.load("Screen/Screen101.json")["children"][0]["children"][2]
-        self.assertEqual(grp["name"], "GrpTextObj")
-        self.assertEqual([(c["name"], c["position"]) for c in grp["children"]],
-                         [("Text1", [-100, 100, 0]), ("Text2", [0, 100, 0]), ("Text3", [100, 100, 0])])
-        # A close-up on the unit's place: buttons calling handlers of their own, no OK, no
-        # guide dots; and messages sent to tagged objects when the camera arrives.
-        def add_close_up(d):
-            add_unit(d, "up")
-            u = d["screens"][1]["unit"]
-            u.update(okButton=False, guideDots=False)
-            u["buttons"][0]["op"] = "OnDialButton1"
-            d["screens"][1]["arrivalSend"] = [{"tag": "Hiraki1", "message": "OpenHiraki"}]
-        self.edit("zone-a.json", add_close_up)
+            d["screens"][1]["unit"].update(guideDots=False, display={
+                "group": "GrpTextObj", "child": "Text", "count": 2, "kind": "text", "at": [-50, 100], "step": [100, 0]})
+            d["screens"][1]["arrivalSend"] = {"tag": "Hiraki1", "message": "OpenHiraki"}
+        self.edit("zone-a.json", add_wheels)
         self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
         screen = self.load("Screen/Screen101.json")
         unit = screen["children"][0]
-        buttons = unit["children"][0]["children"]
-        self.assertEqual([b["name"] for b in buttons], ["Button1"])
-        self.assertIn("OnDialButton1", json.dumps(buttons[0]))
-        self.assertEqual(unit["children"][1]["children"] if "children" in unit["children"][1] else [], [])
+        self.assertEqual(unit["children"][1]["children"], [])
+        texts = unit["children"][2]["children"]
+        self.assertEqual([(t["name"], t["components"][1]["type"]) for t in texts], [("Text1", "Text"), ("Text2", "Text")])
         settings = screen["components"][0]["settings"]
-        self.assertEqual((settings["m_OnMoveEndSendMessageObj"], settings["m_OnMoveEndSendTag"],
-                          settings["m_OnMoveEndSendMessage"]), (True, "Hiraki1", "OpenHiraki"))
+        self.assertEqual((settings["m_OnMoveEndSendTag"], settings["m_OnMoveEndSendMessage"]), ("Hiraki1", "OpenHiraki"))
         self.edit("zone-a.json", lambda d: add_unit(d, "sideways"))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
         self.assertIn("OsuHoko 'sideways'", r.stderr)
 
+    def test_a_close_up_drawn_like_a_unit(self):
+        # A gimmick's close-up: buttons without the OK button, one with a handler of its
+        # own, a transparent one over a room part, and the pictures that show the input.
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
+            "type": "ZelShikakeTestScreen", "okButton": False,
+            "buttons": [{"at": [0, 0], "alpha": 0}, {"at": [100, 0], "op": "OnBallButton"}],
+            "display": {"group": "GrpZukei", "count": 2, "at": [-70, 200], "sprite": "HintRightArrow"}}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        unit = self.load("Screen/Screen101.json")["children"][0]
+        buttons = unit["children"][0]["children"]
+        self.assertEqual([b["name"] for b in buttons], ["Button1", "Button2"])
+        self.assertEqual([b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons],
+                         ["OnButton1", "OnBallButton"])
+        self.assertEqual(buttons[0]["components"][0]["settings"]["m_Color"], [0.8, 0.8, 0.8, 0])
+        display = unit["children"][2]
+        self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
+                         ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
 
 if __name__ == "__main__":
     unittest.main()

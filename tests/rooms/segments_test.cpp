@@ -47,7 +47,6 @@ const Segment kSegments[] = {
 
 // Errors that name what the room does not have yet; anything else fails the run.
 const char* const kKnownMissing[] = {
-    "ShikakeLaser",  // the final sequence: its tower tops are set up at every title
     "no host set",   // the title's banner: a test run has no outside host
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -25,9 +26,7 @@ struct Record {
 
 // Parts of the shipped room that are not built yet: the manager scene names them,
 // so every title and ending logs their absence. Drop an entry when its part lands.
-constexpr const char* kNotBuiltYet[] = {
-    "ShikakeObj/ShikakeLaser\"",  // the final sequence
-};
+constexpr std::array<const char*, 0> kNotBuiltYet{};
 
 Record& TheRecord() {
     static Record record;

@@ -1,0 +1,143 @@
+// The finale in the game's scene, from the stand's energy button to each ending, and
+// the way back after the failed one: title, continue, rearrange the sockets, clear.
+#include "core/application_controller.h"
+#include "core/const.h"
+#include "extras/hint.h"
+#include "extras/page_set.h"
+#include "engine/ui_input.h"
+#include "support/error_lines.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr const char* kCanvas = "PanelWall/PanelWallCanvas/";
+
+class TowerPlayTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_TRUE(StartNewGameInScene());
+        // Everything up to the six sockets filled, as the game would have it.
+        for (int e : {86, 91, 92, 96, 103}) state().eventInfo[static_cast<std::size_t>(e)] = true;
+        for (int item = 16; item <= 21; ++item) {
+            state().itemInfo[static_cast<std::size_t>(item)] = game::Const::ItemInfo::PUT_ITEM;
+        }
+    }
+    void Sockets(const std::array<int, 6>& s) {
+        state().energyBallPassPos = s;
+        game::ApplicationController::SavePlayerPrefsProgress();
+        game::ApplicationController::SavePlayerPrefsEnergyBallPassPos();
+    }
+
+    // The energy button's screen, its button, and the whole finale.
+    void PressEnergyButton() {
+        world().SendToTag("PanelWall", "OnScreenButton", engine::Value(820));
+        Step(60);
+        ASSERT_TRUE(Tap("Screen820/TapCanvas/ScreenButton821"));
+        Step(40 * 60);
+    }
+    bool Tap(const std::string& path) {
+        engine::Object* o = world().Find(std::string(kCanvas) + path);
+        return o && engine::ui::TapObject(*o).delivered;
+    }
+    bool TapUI(const std::string& path) {
+        engine::Object* o = world().Find("CanvasUI/" + path);
+        return o && engine::ui::TapObject(*o).delivered;
+    }
+    bool Shown(const char* path) {
+        engine::Object* o = world().Find(std::string("CanvasUI/ClearUIObj/ClearUICanvas/") + path);
+        return o && o->activeInHierarchy();
+    }
+};
+
+TEST_F(TowerPlayTest, TheRightBallsLeadToTheClearEnding) {
+    Sockets({0, 1, 2, 3, 4, 5});
+    PressEnergyButton();
+    EXPECT_TRUE(state().eventInfo[104]);
+    EXPECT_TRUE(state().eventInfo[0]);
+    EXPECT_TRUE(Shown("CongratsImage"));
+    EXPECT_FALSE(Shown("FailedImage"));
+    EXPECT_EQ(memoryStore().GetString("EventInfo").substr(0, 1), "1");
+}
+
+TEST_F(TowerPlayTest, AfterTheFailedEndingTheSocketsCanBeRearrangedAndTheFinalePlaysAgain) {
+    Sockets({0, 1, 2, 3, 5, 4});  // ice and thunder swapped
+    PressEnergyButton();
+    EXPECT_FALSE(state().eventInfo[0]);
+    EXPECT_FALSE(state().eventInfo[104]);
+    EXPECT_TRUE(Shown("FailedImage"));
+    EXPECT_FALSE(Shown("CongratsImage"));
+
+    // Continue: the stand still leads to the sockets and to the energy button.
+    ASSERT_TRUE(TapUI("ClearUIObj/ClearUICanvas/ClearButtonObj/GoTitleButton"));
+    Step(60);
+    ASSERT_TRUE(TapUI("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/LoadButton"));
+    Step(90);
+    world().SendToTag("PanelWall", "OnScreenButton", engine::Value(830));
+    Step(60);
+    ASSERT_TRUE(Tap("Screen830/TapCanvas/ScreenButton832"));
+    Step(60);
+    // Take both balls out, then put each into its own socket.
+    for (const char* socket : {"Button5", "Button6"}) {
+        ASSERT_TRUE(Tap(std::string("Screen832/Unit/GrpButtonObj/") + socket));
+        Step();
+    }
+    for (const auto& [item, socket] : {std::pair{20, "Button5"}, std::pair{21, "Button6"}}) {
+        state().itemInfo[static_cast<std::size_t>(item)] = game::Const::ItemInfo::SELECT_ITEM;
+        ASSERT_TRUE(Tap(std::string("Screen832/Unit/GrpButtonObj/") + socket));
+        Step();
+    }
+    EXPECT_EQ(state().energyBallPassPos, (std::array<int, 6>{0, 1, 2, 3, 4, 5}));
+    Step(90);
+    EXPECT_EQ(state().nowScreenNo, 832);  // event 103 is set already: no move on
+    PressEnergyButton();
+    EXPECT_TRUE(state().eventInfo[0]);
+    EXPECT_TRUE(Shown("CongratsImage"));
+}
+
+// The memory cards' page sets, opened as the hint button and the answer button open
+// them: each card of the six pairs face up once over the answer's fifteen pages, the
+// hint's last pages show the first pair, and closing gives the room view its compact
+// panel back.
+TEST_F(TowerPlayTest, MemoryCardPagesTurnThePairsAndGiveThePanelBack) {
+    for (int e : game::HintController::kHintOrder) {
+        if (e == 92) break;
+        state().eventInfo[static_cast<std::size_t>(e)] = true;
+    }
+    state().eventInfo[92] = false;
+    engine::Object* panel = world().Find("RoomController/ShikakeObj/ShikakeShinkeiSuijyaku");
+    ASSERT_NE(panel, nullptr);
+    auto up = [&](int i) {
+        engine::Object* card =
+            panel->Find("zel_shinkei_suijyaku_panel/zel_shinkei_suijyaku_panel" + std::to_string(i + 1));
+        return std::abs(card->localEulerAngles().z - 180.0f) < 1.0f;
+    };
+    struct Case {
+        const char* open;
+        const char* board;
+        int pages;
+        std::vector<int> upAtEnd;
+    };
+    const Case cases[] = {{"DispHintBoard", "HintBoard/Hint92", 7, {0, 6}},
+                          {"DispAnswerBoard", "AnswerBoard/Answer92", 15, {0, 6, 3, 4, 7, 9, 2, 11, 1, 10, 5, 8}}};
+    for (const Case& c : cases) {
+        world().SendToTag("UIController", c.open);
+        Step(30);
+        engine::Object* setObj = world().Find(std::string("CanvasUI/PanelCanvas/") + c.board);
+        ASSERT_NE(setObj, nullptr) << c.board;
+        auto* set = setObj->GetComponent<game::PageSet>();
+        EXPECT_FALSE(panel->Find("PanelGrp")->activeSelf()) << c.board;  // the separate cards show
+        for (int page = 1; page < c.pages; ++page) {
+            set->OnRightButton();
+            Step(15);
+        }
+        EXPECT_EQ(set->m_PageNo, c.pages - 1) << c.board;
+        for (int i : c.upAtEnd) EXPECT_TRUE(up(i)) << c.board << " card " << i;
+        world().FindWithTag(std::string(c.board).substr(0, std::string(c.board).find('/')))->SendMessage("CloseProc");
+        Step(30);
+        EXPECT_TRUE(panel->Find("PanelGrp")->activeSelf()) << c.board;
+        EXPECT_FALSE(panel->Find("zel_shinkei_suijyaku_panel")->activeSelf()) << c.board;
+    }
+}
+
+}  // namespace
