@@ -121,7 +121,10 @@ Placement ZelShikakeEnergyBall::SourcePose(Source source, const glm::vec3& pos, 
         case Source::Kaze: base = &m_KazeBaseObj; break;
     }
     if (!base || !*base) return {pos, euler};
-    return {(*base)->position() + (pos - ReferencePoint(source)), euler};
+    // The base stands for the reference point, turned as the base is turned.
+    const glm::quat turn = (*base)->rotation();
+    return {(*base)->position() + turn * (pos - ReferencePoint(source)),
+            engine::EulerFromQuat(turn * engine::QuatFromEuler(euler))};
 }
 
 engine::Object* ZelShikakeEnergyBall::DispWithScale(engine::Ref<engine::Object>& slot, const std::string& prefab,

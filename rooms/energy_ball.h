@@ -8,7 +8,8 @@
 // Poses: every created object has a fixed pose in the source's own frame. A source's
 // spot in the room is its base object (m_KaminariBaseObj, ...), standing for the
 // source's reference point (the thunder effect, the fireplace fire, the waiting water
-// ball, the magic ray, the tornado); without a base the poses are world poses.
+// ball, the magic ray, the tornado) and turning the frame as it is turned; without a
+// base the poses are world poses.
 #include <array>
 #include <glm/glm.hpp>
 #include <string>

@@ -2,61 +2,24 @@
 // ice, and the close-ups that take the empty ball and hand over the filled one.
 #include "rooms/energy_ball.h"
 
-#include "core/const.h"
-#include "engine/audio.h"
 #include "engine/render.h"
-#include "room_fixture.h"
+#include "gimmick_probes.h"
 
 namespace {
 
-namespace ItemInfo = game::Const::ItemInfo;
 using game::rooms::ZelShikakeEnergyBall;
 
-struct SourceVocabulary {
-    static constexpr const char* kTypeName = "SourceRecorder";
-    static constexpr const char* kSeparator = ".";
-    static constexpr testsupport::RecordedOp kOps[] = {
-        {"PlayBiriBiriSound"}, {"StopBiriBiriSound"}, {"PlayWaterPochanSound"}, {"PlayHitIceSound"}};
-};
-using SourceRecorder = testsupport::Recorder<SourceVocabulary>;
-
-class EnergyBallTest : public roomtest::RoomTest {
+class EnergyBallTest : public roomtest::ProbeTest {
 protected:
     void SetUp() override {
-        RoomTest::SetUp();
-        engine::Object* group = room->Find("ShikakeObj");
-        balls = world().Instantiate("Room/ShikakeEnergyBall", group)->GetComponent<ZelShikakeEnergyBall>();
+        ProbeTest::SetUp();
+        balls = AddGimmick("ShikakeEnergyBall")->GetComponent<ZelShikakeEnergyBall>();
         ASSERT_NE(balls, nullptr);
-        world().CreateObject("ShikakeTutorialNezumi", group)->AddComponent<SourceRecorder>()->sink = &calls;
-        FindWithTag("AudioMixerController")->AddComponent<SourceRecorder>()->sink = &calls;
-        state().soundOn = game::Const::Sound::SOUND_ON;
-        state().effectVolume = 0.5f;
+        AddProbeGimmick("ShikakeTutorialNezumi");
     }
-    engine::Object* FindWithTag(const char* tag) { return world().FindWithTag(tag); }
-
-    template <class T>
-    T* EnterCloseUp() {
-        screen = world().CreateObject("Screen");
-        screen->SetActive(false);
-        engine::Object* unit = world().CreateObject("CloseUp", screen);
-        unit->SetTag("UnitShikake");
-        auto* closeUp = unit->AddComponent<T>();
-        screen->SetActive(true);
-        return closeUp;
-    }
-    int OwnPlays(const std::string& source) {
-        int n = 0;
-        for (const auto& e : dynamic_cast<engine::HeadlessAudio&>(*world().services().audio).Events()) {
-            if (e.kind == engine::SoundEvent::Kind::Play && e.source == source) ++n;
-        }
-        return n;
-    }
-    int EnergyBallSounds() { return OwnPlays("Room/ShikakeObj/ShikakeEnergyBall"); }
-    void Select(int item) { state().itemInfo[item] = ItemInfo::SELECT_ITEM; }
-    void Hold(int item) { state().itemInfo[item] = ItemInfo::GET_ITEM; }
+    int EnergyBallSounds() { return OwnSounds("Room/ShikakeObj/ShikakeEnergyBall"); }
 
     ZelShikakeEnergyBall* balls = nullptr;
-    engine::Object* screen = nullptr;
 };
 
 using Ref = engine::Ref<engine::Object> ZelShikakeEnergyBall::*;
@@ -96,8 +59,8 @@ TEST_F(EnergyBallTest, StartShowsEachSourceFromItsEventsAlone) {
         }
         EXPECT_EQ(balls->m_IceBlockObj->activeSelf(), !c.iceBroken);
         EXPECT_EQ(balls->m_IceBlockKowaretaObj->activeSelf(), c.iceBroken);
-        // Two restores leave one copy of each: the shown ones plus the three scene parts.
-        EXPECT_EQ(balls->object()->ChildCount(), c.shown.size() + 3);
+        // Two restores leave one copy of each: the shown ones plus the four scene parts.
+        EXPECT_EQ(balls->object()->ChildCount(), c.shown.size() + 4);
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(NoErrors());
@@ -112,6 +75,12 @@ TEST_F(EnergyBallTest, PosesFollowTheSourcesBaseOrTheWorldWithoutOne) {
     EXPECT_NEAR(fire.x, 1.0f, 1e-4f);
     EXPECT_NEAR(fire.y, 2.0f + (-0.3689f + 0.44f), 1e-4f);
     EXPECT_NEAR(fire.z, 3.0f + (-2.8108f + 2.769f), 1e-4f);
+    // A base turned half round turns the offsets with it: the thunder ball stands
+    // above the base, its small offset along z mirrored.
+    state().eventInfo[46] = true;
+    InitShikake();
+    const glm::vec3 thunder = balls->m_GetItemEnergyBallKaminariObj->position();
+    EXPECT_LT(glm::distance(thunder, glm::vec3(5.0f + 0.021f, 5.0f + 0.663f, 5.0f + 0.023f)), 1e-3f);
     const glm::vec3 water = balls->m_GetItemEnergyBallWaterObj->position();
     EXPECT_NEAR(glm::distance(water, glm::vec3(-19.05f, 0.449f, -45.366f)), 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(balls->m_GetItemEnergyBallWaterObj->localScale().x, 2.5f);
@@ -202,9 +171,9 @@ TEST_F(EnergyBallTest, ThePickaxeSwingsThreeTimesBreaksTheIceAndMovesToTheIceBal
     EXPECT_EQ(Count("PanelWall.OnScreenButton 447"), 1);
     EXPECT_EQ(EnergyBallSounds(), 1);
     Step();
-    // The pickaxe is gone: the three scene parts, the three starting effects, the ray
+    // The pickaxe is gone: the four scene parts, the three starting effects, the ray
     // and the three hits remain.
-    EXPECT_EQ(balls->object()->ChildCount(), 3u + 3u + 1u + 3u);
+    EXPECT_EQ(balls->object()->ChildCount(), 4u + 3u + 1u + 3u);
     EXPECT_FALSE(state().eventInfo[ZelShikakeEnergyBall::EVENT_ICE_BROKEN]);
 }
 
@@ -263,10 +232,10 @@ TEST_F(EnergyBallTest, TheTornadoReplaysEverywhereButIsHeardOnlyOnItsView) {
     state().nowScreenNo = 321;
     Wait(2.05f);
     EXPECT_TRUE(tornado->GetComponent<engine::ParticleEffect>()->IsAlive());
-    EXPECT_EQ(OwnPlays(path), 0);
+    EXPECT_EQ(OwnSounds(path), 0);
     state().nowScreenNo = game::rooms::ZelEffTornado::kTornadoScreenNo;
     Wait(2.0f);
-    EXPECT_EQ(OwnPlays(path), 1);
+    EXPECT_EQ(OwnSounds(path), 1);
 }
 
 }  // namespace

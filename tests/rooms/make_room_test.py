@@ -204,6 +204,19 @@ class MakeRoomTest(unittest.TestCase):
         display = unit["children"][2]
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
+    def test_a_close_up_with_components_and_texts_of_its_own(self):
+        # A knock door: a sound source beside its component; a letter wheel's letters as texts.
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
+            "type": "ZelShikakeTestScreen", "okButton": False, "components": [{"type": "AudioSource"}],
+            "buttons": [{"at": [0, 0], "op": "OnDoorButton"}],
+            "display": {"group": "GrpTextObj", "child": "Text", "count": 2, "text": "A"}}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        unit = self.load("Screen/Screen101.json")["children"][0]
+        self.assertEqual([c["type"] for c in unit["components"]][-2:], ["AudioSource", "ZelShikakeTestScreen"])
+        texts = unit["children"][2]["children"]
+        self.assertEqual([t["components"][1]["settings"]["m_Text"] for t in texts], ["A", "A"])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -7,7 +7,9 @@
 // does not have yet.
 //
 // Script lines are the driver's commands. A line may end in "# optional" (its tap may
-// go unanswered) or "# screen N" (the screen right after it, e.g. after a long wait).
+// go unanswered), "# screen N" (the screen right after it, e.g. after a long wait) or
+// "# ending clear" / "# ending failed" (an ending is shown right after it: its picture on
+// the clear layer, and event 0 set only for the clear one).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -37,12 +39,17 @@ struct Segment {
     int lastStep;       // the last skipper step the script plays
     int screenNo;       // where it ends
     const char* after;  // the segment a chained run plays just before it ("" for the first)
+    // While the way from the start room to the segment's first zone is not built yet: the
+    // skip-based run continues, goes to this screen by message and plays the script from
+    // its line "# entry <screen>" on. 0: the whole script. The chained run plays it whole.
+    int entry = 0;
 };
 
 // One line per segment, in play order. A segment that plays another route through the
 // same steps names the same predecessor as the main route.
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
+    {"seg04", 18, 24, 614, "seg03", 410},
 };
 
 // Errors that name what the room does not have yet; anything else fails the run.
@@ -57,7 +64,8 @@ struct Line {
     std::string command;
     std::string where;  // "<script>:<line>" for messages
     bool optional = false;
-    int screenNo = 0;  // 0: not checked
+    int screenNo = 0;    // 0: not checked
+    std::string ending = "";  // "clear" or "failed": checked right after the line
 };
 
 struct StepTable {
@@ -84,6 +92,7 @@ std::vector<Line> ReadScript(const std::string& text, const std::string& name) {
             line.command = Trim(s.substr(0, hash));
             line.optional = note == "optional";
             if (note.rfind("screen ", 0) == 0) line.screenNo = std::stoi(note.substr(7));
+            if (note.rfind("ending ", 0) == 0) line.ending = note.substr(7);
         }
         out.push_back(line);
     }
@@ -97,10 +106,21 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-std::vector<Line> SegmentScript(const Segment& seg) {
+std::vector<Line> SegmentScript(const Segment& seg, bool fromEntry = false) {
     const fs::path path = fs::path(ESCAPE_FIXTURES_DIR).parent_path() / "rooms" / "scripts" / (std::string(seg.name) + ".txt");
-    const std::string text = ReadFile(path);
+    std::string text = ReadFile(path);
     EXPECT_FALSE(text.empty()) << "no script " << path;
+    if (fromEntry && seg.entry != 0) {
+        const std::string marker = "# entry " + std::to_string(seg.entry);
+        const auto at = text.find(marker);
+        EXPECT_NE(at, std::string::npos) << seg.name << " has no line \"" << marker << "\"";
+        // Blank lines keep the line numbers of the messages those of the file.
+        if (at != std::string::npos) {
+            for (std::size_t i = 0; i < at; ++i) {
+                if (text[i] != '\n') text[i] = ' ';
+            }
+        }
+    }
     return ReadScript(text, std::string(seg.name) + ".txt");
 }
 
@@ -166,6 +186,36 @@ std::multiset<int> SkipperBar(const StepTable& t, int last) {
     return bar;
 }
 
+constexpr const char* kClearCanvas = "CanvasUI/ClearUIObj/ClearUICanvas/";
+
+// The queries after an ending: the state (event 0), then each picture of the clear layer.
+std::vector<Line> EndingCheck(const std::string& ending, const std::string& where) {
+    std::vector<Line> out;
+    for (const char* command : {"state", "inspect CongratsImage", "inspect FailedImage"}) {
+        Line l;
+        l.command = command;
+        if (l.command.rfind("inspect ", 0) == 0) l.command = "inspect " + std::string(kClearCanvas) + l.command.substr(8);
+        l.where = where + " (ending check)";
+        l.ending = ending;
+        out.push_back(l);
+    }
+    return out;
+}
+
+// An ending check's answers: the clear ending sets event 0 and shows the congratulation,
+// the failed one leaves event 0 unset and shows the failure picture.
+void CheckEnding(const Line& l, const json& a) {
+    const bool clear = l.ending == "clear";
+    EXPECT_TRUE(clear || l.ending == "failed") << l.where << ": unknown ending \"" << l.ending << "\"";
+    if (l.command == "state") {
+        const auto events = a.value("eventInfo", std::vector<int>{});
+        EXPECT_EQ(!events.empty() && events[0] != 0, clear) << l.where << ": event 0";
+        return;
+    }
+    const bool congrats = l.command.find("CongratsImage") != std::string::npos;
+    EXPECT_EQ(a.value("activeInHierarchy", false), congrats == clear) << l.where << ": " << l.command;
+}
+
 struct Run {
     std::vector<Line> lines;
     std::vector<json> answers;
@@ -178,6 +228,9 @@ Run Play(std::vector<Line> lines) {
     for (const Line& l : lines) {
         all.push_back(l);
         if (l.screenNo != 0) all.push_back({"state", l.where + " (screen check)", false, l.screenNo});
+        if (!l.ending.empty()) {
+            for (const Line& check : EndingCheck(l.ending, l.where)) all.push_back(check);
+        }
     }
     all.push_back({"state", "end"});
     all.push_back({"log 100000", "end"});
@@ -220,6 +273,7 @@ void Check(const Run& run, const Segment& seg, const StepTable& table) {
         if (l.command == "state" && l.screenNo != 0) {
             EXPECT_EQ(a.value("nowScreenNo", -1), l.screenNo) << l.where;
         }
+        if (!l.ending.empty() && l.where.find("(ending check)") != std::string::npos) CheckEnding(l, a);
     }
     const json& state = run.answers[run.answers.size() - 2];
     EXPECT_EQ(state.value("nowScreenNo", -1), seg.screenNo);
@@ -251,7 +305,14 @@ class SegmentTest : public ::testing::TestWithParam<Segment> {};
 TEST_P(SegmentTest, FromTheSkippersState) {
     const Segment& seg = GetParam();
     std::vector<Line> lines = SkipPreamble(seg.fromSkip);
-    const std::vector<Line> script = SegmentScript(seg);
+    if (seg.entry != 0) {
+        const std::vector<Line> enter =
+            Preamble(std::string("tap ") + kTitle + "LoadButton\nsettle\nsend PanelWall OnScreenButton " +
+                         std::to_string(seg.entry) + "\nsettle\n",
+                     "entry preamble");
+        lines.insert(lines.end(), enter.begin(), enter.end());
+    }
+    const std::vector<Line> script = SegmentScript(seg, true);
     lines.insert(lines.end(), script.begin(), script.end());
     Check(Play(lines), seg, ReadStepTable());
 }
