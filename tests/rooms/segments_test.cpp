@@ -50,6 +50,7 @@ struct Segment {
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
     {"seg04", 18, 24, 614, "seg03", 410},
+    {"seg05", 24, 33, 400, "seg04", 410},
 };
 
 // Errors that name what the room does not have yet; anything else fails the run.
