@@ -170,7 +170,7 @@ class MakeRoomTest(unittest.TestCase):
         def add_wheels(d):
             add_unit(d, "up")
             d["screens"][1]["unit"].update(guideDots=False, display={
-                "group": "GrpTextObj", "child": "Text", "count": 2, "kind": "text", "at": [-50, 100], "step": [100, 0]})
+                "group": "GrpTextObj", "child": "Text", "count": 2, "text": "0", "at": [-50, 100], "step": [100, 0]})
             d["screens"][1]["arrivalSend"] = {"tag": "Hiraki1", "message": "OpenHiraki"}
         self.edit("zone-a.json", add_wheels)
         self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
