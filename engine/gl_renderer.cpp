@@ -349,9 +349,19 @@ void Renderer::DrawUi(World& world, glm::ivec2 target, const PixelRect& view) {
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, texture);
         }
+        // A turned picture (a dial, an arrow) turns about its centre: a positive angle is
+        // counter-clockwise on the screen, whose rows run down.
+        const float angle = std::fmod(item.angle, 360.0f);
+        if (angle != 0.0f) {
+            glPushMatrix();
+            glTranslatef(r.x + r.width / 2, r.y + r.height / 2, 0.0f);
+            glRotatef(-angle, 0.0f, 0.0f, 1.0f);
+            glTranslatef(-(r.x + r.width / 2), -(r.y + r.height / 2), 0.0f);
+        }
         glBegin(GL_QUADS);
         Quad2D(r.x, r.y, r.x + r.width, r.y + r.height);
         glEnd();
+        if (angle != 0.0f) glPopMatrix();
         if (texture) glDisable(GL_TEXTURE_2D);
     }
     glDisable(GL_BLEND);

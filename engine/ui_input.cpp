@@ -68,6 +68,7 @@ private:
             item.clip = clip;
             item.alpha = alpha;
             item.pixelScale = std::fabs(node.scale.y);
+            item.angle = o->localEulerAngles().z;
             item.takesTaps = g->raycastTarget() && blocks;
             item.sortingOrder = layers_[layer].order;
             layers_[layer].items.push_back(item);

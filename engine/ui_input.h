@@ -38,6 +38,7 @@ struct DrawItem {
     UiRect clip;        // what scroll views and masks above leave visible
     float alpha = 1.0f;        // canvas groups above, multiplied
     float pixelScale = 1.0f;   // screen pixels per unit of the graphic's own rect (font sizes)
+    float angle = 0.0f;        // the graphic's own turn about its rect's centre, degrees (Z)
     bool takesTaps = false;    // raycast target and no canvas group above blocks
     int sortingOrder = 0;
 };

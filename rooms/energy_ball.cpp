@@ -401,6 +401,17 @@ void ZelShikakeEnergyBallThunderScreen::Describe(engine::TypeBuilder<ZelShikakeE
 
 void ZelShikakeEnergyBallThunderScreen::OnCreate() {
     GimmickScreen::OnCreate();
+    StartCoroutine(CoStartBuzz());
+}
+
+engine::Co ZelShikakeEnergyBallThunderScreen::CoStartBuzz() {
+    // Once the screen it replaced is gone: leaving the thunder view stops the buzz, and
+    // that must not cut off the buzz this close-up starts.
+    co_await engine::WaitUntil([this] {
+        engine::Object* screen = object()->parent();
+        engine::Object* host = screen ? screen->parent() : nullptr;
+        return !host || host->ChildCount() <= 1;
+    });
     if (engine::Object* mouse = FindGimmickObject(world(), "ShikakeTutorialNezumi", type().name)) {
         mouse->SendMessage("PlayBiriBiriSound");
     }

@@ -211,6 +211,9 @@ public:
 
 protected:
     void OnCreate() override;
+
+private:
+    engine::Co CoStartBuzz();
 };
 
 // The tornado effect: replays every m_IntervalTime seconds; its wind is heard only on

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/laser_beam.h"
 #include "engine/render.h"
 #include "engine/services.h"
 #include "engine/world.h"
@@ -286,3 +287,28 @@ TEST_F(AnimatorScene, PlayEntersAStateAtOnceAndRefusesUnknownOnes) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// LaserBeam
+
+// The beam stand-in runs from the object along its +Z, as long as the maximum length in
+// world units whatever the scale the laser is drawn at, and goes when the length is 0.
+TEST(LaserBeam, TheStandInFollowsTheLengthInWorldUnits) {
+    World w(FixtureConfig());
+    Object* laser = w.CreateObject("Laser");
+    Object* stick = w.CreateObject("Stick", laser);
+    laser->SetLocalScale(glm::vec3(0.5f));
+    auto* beam = laser->AddComponent<engine::LaserBeam>();
+    beam->m_BeamObj = stick;
+    struct Case {
+        float length;
+        bool shown;
+        float localHalf;  // the stick's half length in the laser's own units
+    };
+    for (const Case& c : {Case{2.1f, true, 2.1f}, Case{4.0f, true, 4.0f}, Case{0.0f, false, 0.0f}}) {
+        beam->SetMaxLength(c.length);
+        EXPECT_EQ(stick->activeSelf(), c.shown) << c.length;
+        EXPECT_NEAR(stick->localScale().y, c.localHalf, 1e-5f) << c.length;
+        EXPECT_NEAR(stick->localPosition().z, c.localHalf, 1e-5f) << c.length;
+    }
+}

@@ -632,3 +632,18 @@ TEST(Renderer, DrawsTheUiInOrderOverTheCameraBackground) {
 }
 
 }  // namespace
+
+// A turned picture keeps its turn in the draw list, where the renderer turns its quad
+// about the rect's centre (a dial, an arrow of a turning lock).
+TEST_F(HitScene, APictureCarriesItsOwnTurnIntoTheDrawList) {
+    engine::Object* panel = world.Find("UI/Panel");
+    ASSERT_NE(panel, nullptr);
+    panel->SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
+    bool found = false;
+    for (const ui::DrawItem& item : ui::DrawList(world)) {
+        if (item.graphic->object() != panel) continue;
+        found = true;
+        EXPECT_NEAR(item.angle, 270.0f, 1e-3f);
+    }
+    EXPECT_TRUE(found);
+}

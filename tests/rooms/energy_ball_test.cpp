@@ -210,6 +210,8 @@ TEST_F(EnergyBallTest, FireCloseUpSpendsTheSelectedBallAndHandsOverTheFireBallOn
 TEST_F(EnergyBallTest, ThunderCloseUpStartsTheBuzzAndTakesOneBallOnly) {
     InitShikake();
     auto* thunder = EnterCloseUp<game::rooms::ZelShikakeEnergyBallThunderScreen>();
+    EXPECT_TRUE(calls.empty());  // the buzz starts a frame later, after the screen it replaced
+    Step(2);
     EXPECT_EQ(calls, std::vector<std::string>{"ShikakeTutorialNezumi.PlayBiriBiriSound"});
     calls.clear();
     Select(12);
@@ -222,6 +224,24 @@ TEST_F(EnergyBallTest, ThunderCloseUpStartsTheBuzzAndTakesOneBallOnly) {
     thunder->OnBallButton();
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(thunder->busy());
+}
+
+// Leaving the thunder view stops the buzz when that view is freed, which comes after the
+// close-up that replaces it was built: the close-up's buzz waits for it.
+TEST_F(EnergyBallTest, TheThunderBuzzStartsOnlyOnceTheViewItReplacedIsGone) {
+    engine::Object* host = world().CreateObject("PanelWallCanvas");
+    engine::Object* view = world().CreateObject("Screen759", host);
+    engine::Object* closeUp = world().CreateObject("Screen760", host);
+    closeUp->SetActive(false);
+    engine::Object* unit = world().CreateObject("CloseUp", closeUp);
+    unit->SetTag("UnitShikake");
+    unit->AddComponent<game::rooms::ZelShikakeEnergyBallThunderScreen>();
+    closeUp->SetActive(true);
+    world().Destroy(view);
+    Step();
+    EXPECT_EQ(Count("ShikakeTutorialNezumi.PlayBiriBiriSound"), 0);
+    Step();
+    EXPECT_EQ(Count("ShikakeTutorialNezumi.PlayBiriBiriSound"), 1);
 }
 
 TEST_F(EnergyBallTest, TheTornadoReplaysEverywhereButIsHeardOnlyOnItsView) {

@@ -42,6 +42,8 @@ struct Segment {
     // While the way from the start room to the segment's first zone is not built yet: the
     // skip-based run continues, goes to this screen by message and plays the script from
     // its line "# entry <screen>" on. 0: the whole script. The chained run plays it whole.
+    // A later way there again, from a line "# route" to the next "# entry <screen>", the
+    // skip-based run replaces by the same message.
     int entry = 0;
 };
 
@@ -51,6 +53,8 @@ const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
     {"seg04", 18, 24, 614, "seg03", 410},
     {"seg05", 24, 33, 400, "seg04", 410},
+    {"seg06", 33, 38, 844, "seg05", 300},
+    {"seg06-failed", 33, 38, 844, "seg05", 300},
 };
 
 // Errors that name what the room does not have yet; anything else fails the run.
@@ -112,15 +116,27 @@ std::vector<Line> SegmentScript(const Segment& seg, bool fromEntry = false) {
     std::string text = ReadFile(path);
     EXPECT_FALSE(text.empty()) << "no script " << path;
     if (fromEntry && seg.entry != 0) {
+        // Line by line, so that the messages keep the line numbers of the file.
         const std::string marker = "# entry " + std::to_string(seg.entry);
-        const auto at = text.find(marker);
-        EXPECT_NE(at, std::string::npos) << seg.name << " has no line \"" << marker << "\"";
-        // Blank lines keep the line numbers of the messages those of the file.
-        if (at != std::string::npos) {
-            for (std::size_t i = 0; i < at; ++i) {
-                if (text[i] != '\n') text[i] = ' ';
-            }
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return Trim(l) == marker; });
+        EXPECT_NE(first, lines.end()) << seg.name << " has no line \"" << marker << "\"";
+        std::fill(lines.begin(), first, std::string());
+        for (auto route = first; route != lines.end(); ++route) {
+            if (Trim(*route) != "# route") continue;
+            const auto to = std::find_if(route, lines.end(), [&](const std::string& l) { return Trim(l) == marker; });
+            EXPECT_NE(to, lines.end()) << seg.name << ": a \"# route\" without a later \"" << marker << "\"";
+            if (to == lines.end()) break;
+            // The way there becomes the message, the marker's line waits for the screen.
+            std::fill(route, to, std::string());
+            *route = "send PanelWall OnScreenButton " + std::to_string(seg.entry);
+            *to = "settle";
+            route = to;
         }
+        text.clear();
+        for (const std::string& l : lines) text += l + "\n";
     }
     return ReadScript(text, std::string(seg.name) + ".txt");
 }
@@ -342,6 +358,11 @@ TEST_P(SegmentTest, ChainedFromANewGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Room, SegmentTest, ::testing::ValuesIn(kSegments),
-                         [](const ::testing::TestParamInfo<Segment>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<Segment>& p) {
+                             // Test names take letters, digits and '_': "seg06-failed" runs as seg06_failed.
+                             std::string name = p.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace

@@ -108,6 +108,22 @@ TEST_F(TowerTest, CardsAreJudgedAgainstThePictureAskedForInOrder) {
     EXPECT_TRUE(NoErrors());
 }
 
+TEST_F(TowerTest, LeavingMidTryKeepsTheFirstCardUpForTheNextVisit) {
+    bool started = false;
+    cards->StartShinkeiSuijyaku([&] { started = true; });
+    Wait(0.8f);
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(Turn({6}));
+    cards->DispPanelGrp();  // the close-up is left
+    cards->StartShinkeiSuijyaku([] {});
+    EXPECT_TRUE(cards->panelUp(6));
+    ExpectLocalEuler(Gimmick("ShikakeShinkeiSuijyaku/zel_shinkei_suijyaku_panel/zel_shinkei_suijyaku_panel7"),
+                     {0.0f, 60.0f, 180.0f});
+    // The next card completes the same try.
+    EXPECT_FALSE(Turn({0}));
+    EXPECT_EQ(cards->clearPanel(), 1);
+}
+
 TEST_F(TowerTest, AWrongTryTurnsBothCardsBackAboutAFifthOfASecondAfterTheCheck) {
     bool done = false;
     cards->TurnPanel(1, [&](bool) { done = true; });
@@ -196,8 +212,11 @@ TEST_F(TowerTest, TheSuccessSequenceSavesItsEventAtTheTestAndClearsEightSecondsL
     EXPECT_EQ(ui->ending, "");
     Wait(2.0f);
     EXPECT_EQ(ui->ending, "clear");
-    // The restore closes the tower at once and removes what the finale made.
+    // The restore closes the tower at once and removes what the finale made, the ring and
+    // the explosion that it keeps no field for included.
     InitShikake();
+    Step();
+    EXPECT_EQ(Gimmick("ShikakeLaser")->Children().size(), 2u);  // the two tops
     EXPECT_NEAR(Gimmick("ShikakeLaser/Top1")->localPosition().y, 16.3f, 1e-4f);
     EXPECT_NEAR(Gimmick("ShikakeLaser/Top2")->localPosition().y, 15.9f, 1e-4f);
     EXPECT_EQ(laser->m_EffSpaceLaserObj.get(), nullptr);
