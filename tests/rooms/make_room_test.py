@@ -156,6 +156,19 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual([n for n in names if n.startswith("Page")], ["Page1", "Page2"])
         self.assertEqual(self.load(f"Hint/Hint{ev}.json")["template"], "Share/Room/HintSet")
 
+    def test_a_set_that_poses_a_gimmick_while_it_shows(self):
+        self.edit("hints.json", lambda d: d["sets"][3].append({"answerSettings": {
+            "m_OnStartSendMessagePath": True, "m_StartSendPath": "ShikakeObj/ShikakeTest",
+            "m_StartSendPathMessage": "StartHint"}}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        ev = json.load(open(os.path.join(self.room, "hints.json")))["sets"][3][0]
+        settings = self.load(f"Answer/Answer{ev}.json")["components"][0]["settings"]
+        self.assertEqual((settings["m_StartSendPath"], settings["m_StartSendPathMessage"]),
+                         ("ShikakeObj/ShikakeTest", "StartHint"))
+        self.assertIn("m_ScreenNo", settings)
+        self.assertNotIn("m_StartSendPath", json.dumps(self.load(f"Hint/Hint{ev}.json")))
+
     def test_unit_enum_by_name_and_a_bad_name(self):
         def add_unit(d, hoko):
             d["screens"][1]["unit"] = {"type": "UnitShikakeButtonOshi5", "settings": {"m_Kaito": [1, 2], "OsuHoko": hoko},
@@ -188,8 +201,9 @@ class MakeRoomTest(unittest.TestCase):
 
     def test_a_close_up_drawn_like_a_unit(self):
         # A gimmick's close-up: buttons without the OK button, one with a handler of its
-        # own, a transparent one over a room part, and the pictures that show the input.
-        self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
+        # own, a transparent one over a room part, and the pictures that show the input;
+        # its screen tells a tagged object on arrival.
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(arrivalSend={"tag": "Hiraki3", "message": "OpenHiraki"}, unit={
             "type": "ZelShikakeTestScreen", "okButton": False,
             "buttons": [{"at": [0, 0], "alpha": 0}, {"at": [100, 0], "op": "OnBallButton"}],
             "display": {"group": "GrpZukei", "count": 2, "at": [-70, 200], "sprite": "HintRightArrow"}}))
@@ -201,12 +215,15 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual([b["components"][-1]["settings"]["m_OnClick"][0]["op"] for b in buttons],
                          ["OnButton1", "OnBallButton"])
         self.assertEqual(buttons[0]["components"][0]["settings"]["m_Color"], [0.8, 0.8, 0.8, 0])
+        screen = self.load("Screen/Screen101.json")["components"][0]["settings"]
+        self.assertEqual((screen["m_OnMoveEndSendMessageObj"], screen["m_OnMoveEndSendTag"], screen["m_OnMoveEndSendMessage"]),
+                         (True, "Hiraki3", "OpenHiraki"))
         display = unit["children"][2]
         self.assertEqual((display["name"], [(i["name"], i["position"]) for i in display["children"]]),
                          ("GrpZukei", [("Image1", [-70, 200, 0]), ("Image2", [70, 200, 0])]))
     def test_a_close_up_with_components_and_texts_of_its_own(self):
         # A knock door: a sound source beside its component; a letter wheel's letters as texts.
-        self.edit("zone-a.json", lambda d: d["screens"][1].update(unit={
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(arrivalSend={"tag": "Hiraki3", "message": "OpenHiraki"}, unit={
             "type": "ZelShikakeTestScreen", "okButton": False, "components": [{"type": "AudioSource"}],
             "buttons": [{"at": [0, 0], "op": "OnDoorButton"}],
             "display": {"group": "GrpTextObj", "child": "Text", "count": 2, "text": "A"}}))
