@@ -35,7 +35,9 @@ void ZelShikakeChikaTsuroHatch::InitHatch() {
     if (EventIsSet(EVENT_PEDESTAL_OPEN)) DispEffIceSmoke();
 }
 
-void ZelShikakeChikaTsuroHatch::DispEffIceSmoke() { DispObject(m_EffIceSmokeObj, kSmokePrefab, kSmokeAt); }
+void ZelShikakeChikaTsuroHatch::DispEffIceSmoke() {
+    DispObject(m_EffIceSmokeObj, kSmokePrefab, MovedWith(object(), glm::vec3(0.0f), kSmokeAt));
+}
 
 void ZelShikakeChikaTsuroHatch::DeleteEffIceSmoke() { DeleteObject(m_EffIceSmokeObj); }
 

@@ -24,6 +24,8 @@ public:
     static constexpr float kRattleSeconds = 0.2f;
     static constexpr float kLiftSeconds = 0.8f;
     static constexpr const char* kSmokePrefab = "Effect/EffIceSmoke";
+    // In the design's frame, where the gimmick's own object stands at the origin: the
+    // smoke rises just above the shut hatch.
     static inline const Placement kSmokeAt{{4.903f, -7.422f, -34.757f}, {0.0f, 0.0f, 0.0f}};
 
     void InitProc();

@@ -40,7 +40,7 @@ void ZelShikakeCoffeeCup::InitProc() {
     SetSurfaceAlpha(1.0f);
 }
 
-void ZelShikakeCoffeeCup::DispEffSteam() { DispObject(m_EffSteamObj, kSteamPrefab, kSteamAt); }
+void ZelShikakeCoffeeCup::DispEffSteam() { DispObject(m_EffSteamObj, kSteamPrefab, MovedWith(object(), kCupAt, kSteamAt)); }
 
 void ZelShikakeCoffeeCup::DeleteEffSteam() { DeleteObject(m_EffSteamObj); }
 
@@ -48,11 +48,11 @@ void ZelShikakeCoffeeCup::SosoguCoffee() { StartCoroutine(CoSosoguCoffee()); }
 
 engine::Co ZelShikakeCoffeeCup::CoSosoguCoffee() {
     auto& tweens = world().tweens();
-    if (engine::Object* pot = DispObject(potObj_, kPotPrefab, kPotAt)) {
+    if (engine::Object* pot = DispObject(potObj_, kPotPrefab, MovedWith(object(), kCupAt, kPotAt))) {
         tweens.LocalRotate(pot, glm::vec3(0.0f, 0.0f, 10.0f), kTiltSeconds, engine::RotateMode::LocalAxisAdd);
     }
     co_await engine::WaitSeconds(0.5f);
-    DispObject(pourSteamObj_, kPourSteamPrefab, kPourSteamAt);
+    DispObject(pourSteamObj_, kPourSteamPrefab, MovedWith(object(), kCupAt, kPourSteamAt));
     co_await engine::WaitSeconds(0.5f);
     SetSurfaceAlpha(0.0f);
     if (m_ChemicalObj) m_ChemicalObj->SetActive(true);

@@ -19,6 +19,8 @@ public:
     static constexpr const char* kSteamPrefab = "Effect/EffCoffeeSteam";
     static constexpr const char* kPotPrefab = "Effect/CoffeePotSosogu";
     static constexpr const char* kPourSteamPrefab = "Effect/EffCoffeeSosoguSteam";
+    // The design's poses, around the cup's object standing at kCupAt; they move with it.
+    static constexpr glm::vec3 kCupAt{8.1617f, 7.3768f, -55.991f};
     static inline const Placement kSteamAt{{8.1617f, 7.5768f, -55.991f}, {-90.0f, 0.0f, 0.0f}};
     static inline const Placement kPotAt{{8.399f, 7.726125f, -55.98f}, {0.0f, 0.0f, -10.0f}};
     static inline const Placement kPourSteamAt{{8.166f, 7.581f, -55.991f}, {-90.0f, 0.0f, 0.0f}};

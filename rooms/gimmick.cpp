@@ -20,6 +20,11 @@ engine::Object* FindGimmickObject(engine::World& world, std::string_view childNa
     return gimmick;
 }
 
+Placement MovedWith(const engine::Object* base, const glm::vec3& reference, const Placement& at) {
+    if (!base) return at;
+    return {base->position() + (at.position - reference), at.euler};
+}
+
 // ---- PoseBackup ------------------------------------------------------------------------
 
 void PoseBackup::Record(const engine::Object* part) {

@@ -49,6 +49,11 @@ struct Placement {
     glm::vec3 euler{0.0f};
 };
 
+// A fixed pose of the gimmick's design, moved with the part it belongs to: `reference` is
+// where `base` stood in that design, so the pose keeps its place beside the part wherever
+// the room puts it. Without a base the pose stays as given.
+Placement MovedWith(const engine::Object* base, const glm::vec3& reference, const Placement& at);
+
 // The look of one part recorded before a hint page poses it, put back afterwards.
 struct PoseBackup {
     glm::vec3 localPosition{0.0f};

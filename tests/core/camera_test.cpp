@@ -157,6 +157,7 @@ TEST_F(ShippedDataTest, TablesCoverEveryItemAndEveryShippedScreen) {
     testsupport::AllowErrorLine("no object tagged \"RoomController\"");
     testsupport::AllowErrorLine(": reference \"/RoomController/");
     testsupport::AllowErrorLine(": no gimmick \"ShikakeObj/");  // close-ups built without their room
+    testsupport::AllowErrorLine("to find its parts under");  // locks on parts of tagged room furniture
     MakeWorld();
     auto& tables = *world().services().tables;
     const engine::DataTable& sizes = tables.Load("Data/RoomItemSize");

@@ -143,7 +143,8 @@ class MakeRoomTest(unittest.TestCase):
         self.edit("hints.json", special)
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
-        ev = json.load(open(os.path.join(self.room, "hints.json")))["sets"][3][0]
+        with open(os.path.join(self.room, "hints.json"), encoding="utf-8") as f:
+            ev = json.load(f)["sets"][3][0]
         answer = self.load(f"Answer/Answer{ev}.json")
         self.assertNotIn("template", answer)
         types = [c["type"] for c in answer["components"]]
@@ -194,6 +195,22 @@ class MakeRoomTest(unittest.TestCase):
         unit = self.load("Screen/Screen101.json")["children"][0]
         self.assertEqual(unit["components"][-1]["settings"]["OsuHoko"], 4)
         self.assertEqual([c["name"] for c in unit["children"][1]["children"]], ["checkImage1", "checkImage2"])
+        # Digit wheels show texts, not pictures; a unit may go without guide dots; the
+        # screen may send a tagged object a message when the camera arrives.
+        def add_wheels(d):
+            add_unit(d, "up")
+            d["screens"][1]["unit"].update(guideDots=False, display={
+                "group": "GrpTextObj", "child": "Text", "count": 2, "text": "0", "at": [-50, 100], "step": [100, 0]})
+            d["screens"][1]["arrivalSend"] = {"tag": "Hiraki1", "message": "OpenHiraki"}
+        self.edit("zone-a.json", add_wheels)
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        screen = self.load("Screen/Screen101.json")
+        unit = screen["children"][0]
+        self.assertEqual(unit["children"][1]["children"], [])
+        texts = unit["children"][2]["children"]
+        self.assertEqual([(t["name"], t["components"][1]["type"]) for t in texts], [("Text1", "Text"), ("Text2", "Text")])
+        settings = screen["components"][0]["settings"]
+        self.assertEqual((settings["m_OnMoveEndSendTag"], settings["m_OnMoveEndSendMessage"]), ("Hiraki1", "OpenHiraki"))
         self.edit("zone-a.json", lambda d: add_unit(d, "sideways"))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
