@@ -168,6 +168,23 @@ class MakeRoomTest(unittest.TestCase):
         self.assertIn("m_ScreenNo", settings)
         self.assertNotIn("m_StartSendPath", json.dumps(self.load(f"Hint/Hint{ev}.json")))
 
+    def test_pages_that_pose_a_gimmick_each_and_a_malformed_list(self):
+        def sends(d, value):
+            d["sets"][3][3] = ["First", "Second"]
+            d["sets"][3].append({"answerPageSends": value})
+        self.edit("hints.json", lambda d: sends(d, [None, ["ShikakeObj/ShikakeTest", "PoseForHint"]]))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        ev = json.load(open(os.path.join(self.room, "hints.json")))["sets"][3][0]
+        pages = [c for c in self.load(f"Answer/Answer{ev}.json")["children"] if c.get("name", "").startswith("Page")]
+        self.assertNotIn("components", pages[0])
+        self.assertEqual(pages[1]["components"][0]["settings"],
+                         {"m_OnSendPass1": True, "m_SendPass1": "ShikakeObj/ShikakeTest", "m_SendMessagePass1": "PoseForHint"})
+        self.edit("hints.json", lambda d: d["sets"][3][4].__setitem__("answerPageSends", [None]))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("answerPageSends holds one entry per page", r.stderr)
+
     def test_unit_enum_by_name_and_a_bad_name(self):
         def add_unit(d, hoko):
             d["screens"][1]["unit"] = {"type": "UnitShikakeButtonOshi5", "settings": {"m_Kaito": [1, 2], "OsuHoko": hoko},

@@ -64,4 +64,23 @@ TEST_F(RoomPagesTest, TheStatueAnswerOpensOnTheVariantsOwnTwoPages) {
     }
 }
 
+TEST_F(RoomPagesTest, TheStatueAnswerPosesTheArmsAndPutsThePlayersPosesBack) {
+    engine::Object* statue = world().FindWithTag("RoomController")->Find("ShikakeObj/ShikakeNezumiStatu");
+    ASSERT_NE(statue, nullptr);
+    auto arms = [statue] {
+        std::string s;
+        for (const char* arm : {"Migi", "Hidari"}) {
+            for (int i = 0; i < 3; ++i) s += statue->Find(arm + std::to_string(i))->activeSelf() ? std::to_string(i) : "";
+        }
+        return s;
+    };
+    EXPECT_EQ(arms(), "00");
+    state().nezumiNazoPattern = 1;
+    ASSERT_NE(OpenAnswer<ZelAnswer40>(40), nullptr);
+    Wait(0.2f);
+    EXPECT_EQ(arms(), "11") << "variant 1's answer on its first page";
+    CloseSet("AnswerBoard/Answer40");
+    EXPECT_EQ(arms(), "00");
+}
+
 }  // namespace
