@@ -72,6 +72,7 @@ public:
     static void Describe(engine::TypeBuilder<HikidashiController>& t);
 
     enum class Type { x = 0, y = 1, z = 2, xyz = 3 };
+    ESC_MEMBER_ENUM_NAMES(Type, {"x", Type::x}, {"y", Type::y}, {"z", Type::z}, {"xyz", Type::xyz})
 
     Type m_OpenDirection = Type::x;
     float m_MovePos = 0.0f;
@@ -188,6 +189,8 @@ public:
     static void Describe(engine::TypeBuilder<KaitenController>& t);
 
     enum class Type { up = 0, down = 1, left = 2, right = 3, forward = 4, back = 5 };
+    ESC_MEMBER_ENUM_NAMES(Type, {"up", Type::up}, {"down", Type::down}, {"left", Type::left}, {"right", Type::right},
+                          {"forward", Type::forward}, {"back", Type::back})
     using onKaitenComplete = std::function<void()>;
 
     engine::Ref<engine::Object> m_KaitenGridObj;
@@ -225,6 +228,7 @@ public:
     static void Describe(engine::TypeBuilder<TokeiController>& t);
 
     enum class Type { x = 0, y = 1, z = 2 };
+    ESC_MEMBER_ENUM_NAMES(Type, {"x", Type::x}, {"y", Type::y}, {"z", Type::z})
 
     Type KaitenAngle = Type::z;
     bool onGyakuKaiten = false;
@@ -277,7 +281,9 @@ public:
     static void Describe(engine::TypeBuilder<AnimeItemKey>& t);
 
     enum class Hoko { x = 0, y = 1, z = 2 };
+    ESC_MEMBER_ENUM_NAMES(Hoko, {"x", Hoko::x}, {"y", Hoko::y}, {"z", Hoko::z})
     enum class KeyAngle { x = 0, y = 1, z = 2 };
+    ESC_MEMBER_ENUM_NAMES(KeyAngle, {"x", KeyAngle::x}, {"y", KeyAngle::y}, {"z", KeyAngle::z})
 
     Hoko KeyHoko = Hoko::x;
     float m_MovePos = 0.0f;

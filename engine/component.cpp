@@ -47,6 +47,14 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return out;
 }
 
+std::vector<std::string> ComponentRegistry::Names(std::string_view family) const {
+    std::vector<std::string> out;
+    for (const auto& [name, info] : types_) {
+        if (info->family == family) out.push_back(name);
+    }
+    return out;
+}
+
 namespace detail {
 void ReportBadArgument(Log& log, std::string_view type, std::string_view op, const Value& v) {
     log.Error("message \"" + std::string(op) + "\" of " + std::string(type) + " cannot take " + v.Describe());

@@ -50,6 +50,9 @@ struct TypeInfo {
     std::unordered_map<std::string, Loader, StringHash, std::equal_to<>> fields;
     std::unordered_map<std::string, Caller, StringHash, std::equal_to<>> ops;
     int order = 0;  // execution order: lower runs first; within one order, hierarchy order
+    // The family a type belongs to: the kFamilyName of a base it derives from (the types
+    // built on one shared base list themselves under its name); empty for none.
+    std::string family;
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
 
@@ -90,7 +93,7 @@ public:
     template <class F>
     TypeBuilder& Field(const char* name, F T::*member) {
         info_.fields[name] = [member](Component& c, const nlohmann::json& j, BuildContext& ctx, std::string& err) {
-            return FieldCodec<F>::Load(static_cast<T&>(c).*member, j, ctx, err);
+            return LoadSetting(static_cast<T&>(c).*member, j, ctx, err);
         };
         return *this;
     }
@@ -99,7 +102,7 @@ public:
     TypeBuilder& Field(const char* name, std::array<F, N> T::*member, std::size_t index) {
         info_.fields[name] = [member, index](Component& c, const nlohmann::json& j, BuildContext& ctx,
                                              std::string& err) {
-            return FieldCodec<F>::Load((static_cast<T&>(c).*member).at(index), j, ctx, err);
+            return LoadSetting((static_cast<T&>(c).*member).at(index), j, ctx, err);
         };
         return *this;
     }
@@ -113,7 +116,7 @@ public:
                                              std::string& err) {
             std::vector<F>& v = static_cast<T&>(c).*member;
             if (v.size() <= index) v.resize(index + 1);
-            return FieldCodec<F>::Load(v[index], j, ctx, err);
+            return LoadSetting(v[index], j, ctx, err);
         };
         return *this;
     }
@@ -245,6 +248,7 @@ const TypeInfo& TypeOf() {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             t.factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         }
+        if constexpr (requires { T::kFamilyName; }) t.family = T::kFamilyName;
         TypeBuilder<T> b(t);
         if constexpr (requires { T::Describe(b); }) T::Describe(b);
         t.hasUpdate = !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
@@ -260,6 +264,8 @@ public:
     void Add(const TypeInfo* info);
     const TypeInfo* Find(std::string_view name) const;
     std::vector<std::string> Names() const;
+    // The registered types of one family (TypeInfo::family), by name.
+    std::vector<std::string> Names(std::string_view family) const;
 
 private:
     std::map<std::string, const TypeInfo*, std::less<>> types_;

@@ -4,13 +4,17 @@
 // after every object of the build exists.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/color.h"
@@ -35,6 +39,9 @@ struct BuildContext {
     // objects of other files); otherwise a child path as the file names it.
     Object* Resolve(std::string_view path) const;
     void ReportError(const std::string& text) const;
+    // The setting being read ("setting \"m_X\" of Type on \"Obj\""), so that what is
+    // found wrong later, when references resolve, still names it.
+    std::string where;
     std::function<void(const std::string&)> errorSink;
 };
 
@@ -46,45 +53,77 @@ std::string RefPath(const nlohmann::json& j, std::string& component);
 Component* FindComponentByTypeName(Object* o, std::string_view typeName);
 }  // namespace detail
 
+// Naming an enum's values, so that files may write them by name (a number is taken
+// too, when it is one of the values). One line beside the enum, in its namespace:
+//   ESC_ENUM_NAMES(Hoko, {"forward", Hoko::forward}, {"back", Hoko::back}, {"up", Hoko::up})
+// and for an enum declared inside a class, inside that class:
+//   ESC_MEMBER_ENUM_NAMES(Type, {"x", Type::x}, {"y", Type::y})
+// A setting of an enum type without names does not compile.
+#define ESC_ENUM_NAMES(E, ...) \
+    constexpr auto EscEnumNames(E) { return std::to_array<std::pair<const char*, E>>({__VA_ARGS__}); }
+#define ESC_MEMBER_ENUM_NAMES(E, ...) \
+    friend constexpr auto EscEnumNames(E) { return std::to_array<std::pair<const char*, E>>({__VA_ARGS__}); }
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) { EscEnumNames(e); };
+
+// The name of a value, "" for one that has none.
+template <NamedEnum E>
+const char* EnumName(E value) {
+    for (const auto& [name, e] : EscEnumNames(E{})) {
+        if (e == value) return name;
+    }
+    return "";
+}
+
 template <>
 struct FieldCodec<int> {
     static bool Load(int& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        if (j.is_boolean()) { f = j.get<bool>() ? 1 : 0; return true; }
-        // Whole numbers outside int are refused, never cast.
-        if (j.is_number_unsigned()) {
-            if (j.get<std::uint64_t>() > 2147483647u) { err = "expects an integer that fits 32 bits"; return false; }
-            f = static_cast<int>(j.get<std::uint64_t>());
+        if (j.is_boolean()) {
+            f = j.get<bool>() ? 1 : 0;
             return true;
         }
-        if (j.is_number_integer()) {
-            const std::int64_t v = j.get<std::int64_t>();
-            if (v < INT32_MIN || v > INT32_MAX) { err = "expects an integer that fits 32 bits"; return false; }
-            f = static_cast<int>(v);
-            return true;
+        if (!j.is_number()) {
+            err = "expects an integer";
+            return false;
         }
-        if (j.is_number()) {
-            const double d = j.get<double>();
-            if (!(d > -2147483649.0 && d < 2147483648.0)) { err = "expects an integer that fits 32 bits"; return false; }
-            f = static_cast<int>(d);
-            return true;
+        // Whole numbers only, and only those an int holds: a wrapped or truncated
+        // number would be a different setting than the file says.
+        const double d = j.get<double>();
+        if (j.is_number_float() && d != std::trunc(d)) {
+            err = "expects an integer, not " + j.dump();
+            return false;
         }
-        err = "expects an integer";
-        return false;
+        if (d < static_cast<double>(std::numeric_limits<int>::min()) ||
+            d > static_cast<double>(std::numeric_limits<int>::max())) {
+            err = j.dump() + " is out of range for an integer";
+            return false;
+        }
+        f = j.is_number_float() ? static_cast<int>(d) : static_cast<int>(j.get<std::int64_t>());
+        return true;
     }
 };
 template <>
 struct FieldCodec<float> {
     static bool Load(float& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        if (j.is_number()) { f = j.get<float>(); return true; }
-        err = "expects a number";
-        return false;
+        if (!j.is_number()) {
+            err = "expects a number";
+            return false;
+        }
+        const double d = j.get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            err = j.dump() + " is out of range for a number";
+            return false;
+        }
+        f = static_cast<float>(d);
+        return true;
     }
 };
 template <>
 struct FieldCodec<bool> {
     static bool Load(bool& f, const nlohmann::json& j, BuildContext&, std::string& err) {
         if (j.is_boolean()) { f = j.get<bool>(); return true; }
-        if (j.is_number_integer()) { f = j.get<int>() != 0; return true; }
+        if (j.is_number_integer()) { f = j.get<std::int64_t>() != 0; return true; }
         err = "expects true or false";
         return false;
     }
@@ -99,37 +138,67 @@ struct FieldCodec<std::string> {
     }
 };
 
+namespace detail {
+// Reads a fixed number of numbers (or, with minCount < count, the first ones of them)
+// into out, each checked by the float codec; lo..hi bounds every element.
+inline bool LoadNumbers(float* out, std::size_t minCount, std::size_t count, const nlohmann::json& j,
+                        BuildContext& ctx, std::string& err, const char* shape, float lo, float hi) {
+    if (!j.is_array() || j.size() < minCount || j.size() > count) {
+        err = std::string("expects ") + shape;
+        return false;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!FieldCodec<float>::Load(out[i], j[i], ctx, err) || out[i] < lo || out[i] > hi) {
+            err = "element " + std::to_string(i) + " (" + j[i].dump() + "): expects " + shape;
+            return false;
+        }
+    }
+    return true;
+}
+constexpr float kAnyNumber = std::numeric_limits<float>::max();
+}  // namespace detail
+
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> ||
                                       std::is_same_v<V, glm::vec4>>> {
-    static bool Load(V& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        constexpr int n = V::length();
-        if (!j.is_array() || static_cast<int>(j.size()) != n) {
-            err = "expects an array of " + std::to_string(n) + " numbers";
+    static bool Load(V& f, const nlohmann::json& j, BuildContext& ctx, std::string& err) {
+        constexpr std::size_t n = V::length();
+        static const std::string shape = "an array of " + std::to_string(n) + " numbers";
+        float v[n];
+        if (!detail::LoadNumbers(v, n, n, j, ctx, err, shape.c_str(), -detail::kAnyNumber, detail::kAnyNumber)) {
             return false;
         }
-        for (int i = 0; i < n; ++i) {
-            if (!j[i].is_number()) { err = "expects numbers"; return false; }
-            f[i] = j[i].get<float>();
-        }
+        for (std::size_t i = 0; i < n; ++i) f[static_cast<int>(i)] = v[i];
         return true;
     }
 };
 
 template <>
 struct FieldCodec<Color> {
-    static bool Load(Color& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) { err = "expects [r, g, b(, a)] in 0..1"; return false; }
-        f = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    static bool Load(Color& f, const nlohmann::json& j, BuildContext& ctx, std::string& err) {
+        float v[4] = {1, 1, 1, 1};
+        if (!detail::LoadNumbers(v, 3, 4, j, ctx, err, "[r, g, b(, a)] in 0..1", 0.0f, 1.0f)) return false;
+        f = {v[0], v[1], v[2], v[3]};
         return true;
     }
 };
 template <>
 struct FieldCodec<Color32> {
-    static bool Load(Color32& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) { err = "expects [r, g, b(, a)] in 0..255"; return false; }
-        auto ch = [&](std::size_t i) { return static_cast<std::uint8_t>(std::clamp(j[i].get<int>(), 0, 255)); };
-        f = {ch(0), ch(1), ch(2), j.size() == 4 ? ch(3) : std::uint8_t{255}};
+    static bool Load(Color32& f, const nlohmann::json& j, BuildContext& ctx, std::string& err) {
+        int v[4] = {255, 255, 255, 255};
+        const char* shape = "[r, g, b(, a)] of integers in 0..255";
+        if (!j.is_array() || j.size() < 3 || j.size() > 4) {
+            err = std::string("expects ") + shape;
+            return false;
+        }
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!FieldCodec<int>::Load(v[i], j[i], ctx, err) || v[i] < 0 || v[i] > 255) {
+                err = "element " + std::to_string(i) + " (" + j[i].dump() + "): expects " + shape;
+                return false;
+            }
+        }
+        auto ch = [&](int i) { return static_cast<std::uint8_t>(v[i]); };
+        f = {ch(0), ch(1), ch(2), ch(3)};
         return true;
     }
 };
@@ -137,9 +206,24 @@ struct FieldCodec<Color32> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Load(E& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-        if (!j.is_number_integer()) { err = "expects an integer"; return false; }
-        f = static_cast<E>(j.get<int>());
-        return true;
+        static_assert(NamedEnum<E>,
+                      "this enum is used as a setting, so files may write its values by name: add "
+                      "ESC_ENUM_NAMES(E, {\"name\", E::name}, ...) beside the enum (ESC_MEMBER_ENUM_NAMES "
+                      "inside the class, for an enum declared in a class)");
+        const auto names = EscEnumNames(E{});
+        for (const auto& [name, e] : names) {
+            if ((j.is_string() && j.get_ref<const std::string&>() == name) ||
+                (j.is_number_integer() && j.get<std::int64_t>() == static_cast<std::int64_t>(e))) {
+                f = e;
+                return true;
+            }
+        }
+        err = j.dump() + " is not one of";
+        for (const auto& [name, e] : names) {
+            err += std::string(" \"") + name + "\"";
+        }
+        err += " (or its number)";
+        return false;
     }
 };
 
@@ -172,10 +256,11 @@ struct FieldCodec<Ref<T>> {
         if (path == "\x01") { err = "expects {\"ref\": path}"; return false; }
         Ref<T>* target = &f;
         BuildContext* c = &ctx;
-        ctx.deferred.push_back([target, path, component, c] {
+        const std::string where = ctx.where.empty() ? "" : ctx.where + " ";
+        ctx.deferred.push_back([target, path, component, c, where] {
             Object* o = c->Resolve(path);
             if (!o) {
-                c->ReportError("reference \"" + path + "\" names no object");
+                c->ReportError(where + "reference \"" + path + "\" names no object");
                 return;
             }
             if constexpr (std::is_same_v<T, Object>) {
@@ -188,7 +273,7 @@ struct FieldCodec<Ref<T>> {
                     found = ResolveComponent(o);
                 }
                 if (!found) {
-                    c->ReportError("reference \"" + path + "\" has no component of the field's type");
+                    c->ReportError(where + "reference \"" + path + "\" has no component of the field's type");
                     return;
                 }
                 *target = Ref<T>(found);
@@ -198,5 +283,28 @@ struct FieldCodec<Ref<T>> {
     }
     static T* ResolveComponent(Object* o);
 };
+
+// The one way a setting is read from a file. A value the codec refuses, or one it
+// cannot even look at (the JSON library throws), leaves the field as it was, so the
+// component keeps its default; the reference resolutions the failed read queued are
+// dropped with it.
+template <class F>
+bool LoadSetting(F& field, const nlohmann::json& j, BuildContext& ctx, std::string& err) {
+    const std::size_t queued = ctx.deferred.size();
+    std::optional<F> before;
+    constexpr bool restorable = std::is_copy_constructible_v<F> && std::is_copy_assignable_v<F>;
+    if constexpr (restorable) before.emplace(field);
+    bool ok = false;
+    try {
+        ok = FieldCodec<F>::Load(field, j, ctx, err);
+    } catch (const std::exception& e) {
+        err = std::string("cannot be read: ") + e.what();
+    }
+    if (!ok) {
+        ctx.deferred.erase(ctx.deferred.begin() + static_cast<std::ptrdiff_t>(queued), ctx.deferred.end());
+        if constexpr (restorable) field = std::move(*before);
+    }
+    return ok;
+}
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -154,11 +155,13 @@ bool Localization::Load(const std::string& path) {
 
 bool Localization::LoadFromJson(std::string_view text, std::string_view sourceName) {
     const std::string source(sourceName);
-    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) {
-        log_.Error("terms: " + source + " is not valid JSON");
+    std::string error;
+    const auto parsed = ParseDataText<nlohmann::json>(text, error);
+    if (!parsed) {
+        log_.Error("terms: " + source + " is " + error);
         return false;
     }
+    const nlohmann::json& json = *parsed;
     const auto termsJson = json.is_object() ? json.find("terms") : json.end();
     if (!json.is_object() || termsJson == json.end() || !termsJson->is_object()) {
         log_.Error("terms: " + source + " has no \"terms\" object");
@@ -166,10 +169,11 @@ bool Localization::LoadFromJson(std::string_view text, std::string_view sourceNa
     }
     std::map<std::string, Texts, std::less<>> terms;
     std::set<std::string> unknownCodes;
-    std::size_t skipped = 0;
+    // A wrong entry is a mistake in the file: one line naming the term and language;
+    // the term then shows its English text, or its name.
     for (const auto& [name, languages] : termsJson->items()) {
         if (!languages.is_object()) {
-            ++skipped;
+            log_.Error("terms: " + source + ": term \"" + name + "\" expects {language: text}, not " + languages.dump());
             continue;
         }
         Texts& texts = terms[name];
@@ -180,12 +184,12 @@ bool Localization::LoadFromJson(std::string_view text, std::string_view sourceNa
             } else if (value.is_string()) {
                 texts[*index] = value.get<std::string>();
             } else {
-                ++skipped;
+                log_.Error("terms: " + source + ": term \"" + name + "\" language \"" + code + "\" expects a text, not " +
+                           value.dump());
             }
         }
     }
     for (const auto& code : unknownCodes) log_.Warning("terms: " + source + " uses unknown language code '" + code + "'");
-    if (skipped > 0) log_.Warning("terms: " + source + ": skipped " + std::to_string(skipped) + " entries that are not text");
     terms_ = std::move(terms);
     missing_.clear();
     Notify();

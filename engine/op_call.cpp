@@ -5,18 +5,23 @@
 
 namespace engine {
 
-bool ValueFromJson(const nlohmann::json& j, Value& out) {
+bool ValueFromJson(const nlohmann::json& j, Value& out, BuildContext& ctx, std::string& err) {
     if (j.is_null()) {
         out = Value();
     } else if (j.is_boolean()) {
         out = Value(j.get<bool>());
     } else if (j.is_number_integer()) {
-        out = Value(j.get<int>());
+        int v = 0;
+        if (!FieldCodec<int>::Load(v, j, ctx, err)) return false;
+        out = Value(v);
     } else if (j.is_number()) {
-        out = Value(j.get<float>());
+        float v = 0;
+        if (!FieldCodec<float>::Load(v, j, ctx, err)) return false;
+        out = Value(v);
     } else if (j.is_string()) {
         out = Value(j.get<std::string>());
     } else {
+        err = "expects an integer, a number, true/false or a string";
         return false;
     }
     return true;
@@ -37,8 +42,8 @@ bool FieldCodec<OpCall>::Load(OpCall& f, const nlohmann::json& j, BuildContext& 
         f.component = j["component"].get<std::string>();
     }
     if (j.contains("arg") && !j["arg"].is_null()) {
-        if (!ValueFromJson(j["arg"], f.arg)) {
-            err = "\"arg\" expects an integer, a number, true/false or a string";
+        if (!ValueFromJson(j["arg"], f.arg, ctx, err)) {
+            err = "\"arg\" " + err;
             return false;
         }
         f.hasArg = true;

@@ -35,7 +35,8 @@ struct OpCall {
 bool InvokeOpCall(const OpCall& call, Object& self, const Value& dynamicArg = {});
 
 // An argument as files write it: integer, float, bool or string; null is no argument.
-bool ValueFromJson(const nlohmann::json& j, Value& out);
+// Numbers go through the settings' codecs, so one out of range is refused the same way.
+bool ValueFromJson(const nlohmann::json& j, Value& out, BuildContext& ctx, std::string& err);
 
 template <>
 struct FieldCodec<OpCall> {

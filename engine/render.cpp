@@ -23,13 +23,12 @@ bool ReadString(const nlohmann::json& j, const char* key, std::string& out, std:
     return true;
 }
 
-bool ReadFloat(const nlohmann::json& j, const char* key, float& out, std::string& err) {
+bool ReadFloat(const nlohmann::json& j, const char* key, float& out, BuildContext& ctx, std::string& err) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number()) {
-        err = std::string("\"") + key + "\" expects a number";
+    if (!FieldCodec<float>::Load(out, j[key], ctx, err)) {
+        err = std::string("\"") + key + "\" " + err;
         return false;
     }
-    out = j[key].get<float>();
     return true;
 }
 
@@ -150,41 +149,20 @@ bool FieldCodec<Material>::Load(Material& f, const nlohmann::json& j, BuildConte
             return false;
         }
         for (auto it = j["floats"].begin(); it != j["floats"].end(); ++it) {
-            if (!it.value().is_number()) {
-                err = "float \"" + it.key() + "\" expects a number";
+            float value = 0.0f;
+            if (!FieldCodec<float>::Load(value, it.value(), ctx, err)) {
+                err = "float \"" + it.key() + "\" " + err;
                 return false;
             }
-            f.floats[it.key()] = it.value().get<float>();
+            f.floats[it.key()] = value;
         }
     }
     return true;
 }
 
-namespace {
-constexpr std::pair<const char*, PrimitiveType> kPrimitives[] = {
-    {"None", PrimitiveType::None},         {"Cube", PrimitiveType::Cube},   {"Sphere", PrimitiveType::Sphere},
-    {"Capsule", PrimitiveType::Capsule},   {"Cylinder", PrimitiveType::Cylinder},
-    {"Plane", PrimitiveType::Plane},       {"Quad", PrimitiveType::Quad},
-};
-}  // namespace
-
 const char* PrimitiveName(PrimitiveType p) {
-    for (const auto& [name, value] : kPrimitives) {
-        if (value == p) return name;
-    }
-    return "None";
-}
-
-bool FieldCodec<PrimitiveType>::Load(PrimitiveType& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-    for (const auto& [name, value] : kPrimitives) {
-        if ((j.is_string() && j.get<std::string>() == name) ||
-            (j.is_number_integer() && j.get<int>() == static_cast<int>(value))) {
-            f = value;
-            return true;
-        }
-    }
-    err = j.dump() + " is not a primitive: None, Cube, Sphere, Capsule, Cylinder, Plane or Quad";
-    return false;
+    const char* name = EnumName(p);
+    return *name ? name : "None";
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
@@ -259,7 +237,7 @@ bool FieldCodec<AnimatorEvent>::Load(AnimatorEvent& f, const nlohmann::json& j, 
         err = "expects {\"time\": seconds, \"op\": name, ...}";
         return false;
     }
-    if (!ReadFloat(j, "time", f.time, err)) return false;
+    if (!ReadFloat(j, "time", f.time, ctx, err)) return false;
     return FieldCodec<OpCall>::Load(f.call, j, ctx, err);
 }
 
@@ -270,7 +248,7 @@ bool FieldCodec<AnimatorState>::Load(AnimatorState& f, const nlohmann::json& j, 
         return false;
     }
     f.name = j["name"].get<std::string>();
-    if (!ReadFloat(j, "length", f.length, err) || !ReadBool(j, "loop", f.loop, err) ||
+    if (!ReadFloat(j, "length", f.length, ctx, err) || !ReadBool(j, "loop", f.loop, err) ||
         !ReadString(j, "next", f.next, err)) {
         return false;
     }

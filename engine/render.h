@@ -85,10 +85,9 @@ struct FieldCodec<Material> {
 
 enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
-template <>
-struct FieldCodec<PrimitiveType> {
-    static bool Load(PrimitiveType& f, const nlohmann::json& j, BuildContext& ctx, std::string& err);
-};
+ESC_ENUM_NAMES(PrimitiveType, {"None", PrimitiveType::None}, {"Cube", PrimitiveType::Cube},
+               {"Sphere", PrimitiveType::Sphere}, {"Capsule", PrimitiveType::Capsule},
+               {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane}, {"Quad", PrimitiveType::Quad})
 const char* PrimitiveName(PrimitiveType p);
 
 class MeshRenderer : public Component {

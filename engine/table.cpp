@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -144,21 +145,31 @@ int Row::GetInt(std::string_view column) const {
 float Row::GetFloat(std::string_view column) const {
     const TableCell* cell = CellOrReport(column);
     if (cell == nullptr) return 0.0f;
+    std::optional<double> number;
     switch (cell->kind) {
         case TableCell::Kind::Int:
         case TableCell::Kind::Bool:
         case TableCell::Kind::Float:
-            return static_cast<float>(cell->real);
+            number = cell->real;
+            break;
         case TableCell::Kind::Null:
             return 0.0f;
         case TableCell::Kind::String:
-            if (auto number = ParseNumber(cell->text)) return static_cast<float>(*number);
+            number = ParseNumber(cell->text);
             break;
         default:
             break;
     }
-    sheet_->ReportOnce(column, "column '" + std::string(column) + "' holds '" + cell->text + "', not a number");
-    return 0.0f;
+    if (!number) {
+        sheet_->ReportOnce(column, "column '" + std::string(column) + "' holds '" + cell->text + "', not a number");
+        return 0.0f;
+    }
+    // A number no float holds would become infinity (or worse) in a position or angle.
+    if (!(std::abs(*number) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        sheet_->ReportOnce(column, "column '" + std::string(column) + "' holds '" + cell->text + "', out of range");
+        return 0.0f;
+    }
+    return static_cast<float>(*number);
 }
 
 const std::string& Row::GetString(std::string_view column) const {
@@ -196,11 +207,13 @@ std::unique_ptr<DataTable> DataTable::Empty(std::string path, Log& log) {
 
 std::unique_ptr<DataTable> DataTable::FromJson(std::string_view text, std::string path, Log& log) {
     auto table = Empty(std::move(path), log);
-    const auto json = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) {
-        log.Error("table " + table->path_ + ": not valid JSON");
+    std::string error;
+    const auto parsed = ParseDataText<nlohmann::ordered_json>(text, error);
+    if (!parsed) {
+        log.Error("table " + table->path_ + ": " + error);
         return table;
     }
+    const nlohmann::ordered_json& json = *parsed;
     const auto sheets = json.is_object() ? json.find("sheets") : json.end();
     if (!json.is_object() || sheets == json.end() || !sheets->is_array()) {
         log.Error("table " + table->path_ + ": no \"sheets\" list");

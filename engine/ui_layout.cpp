@@ -11,50 +11,6 @@
 
 namespace engine {
 
-namespace {
-
-template <class E>
-bool LoadNamed(E& f, const nlohmann::json& j, std::initializer_list<std::pair<const char*, E>> names,
-               std::string& err) {
-    if (j.is_number_integer()) {
-        const int v = j.get<int>();
-        for (const auto& [name, e] : names) {
-            if (static_cast<int>(e) == v) {
-                f = e;
-                return true;
-            }
-        }
-    } else if (j.is_string()) {
-        for (const auto& [name, e] : names) {
-            if (j.get<std::string>() == name) {
-                f = e;
-                return true;
-            }
-        }
-    }
-    err = j.dump() + " is not one of";
-    for (const auto& [name, e] : names) err += std::string(" \"") + name + "\"";
-    err += " (or its number)";
-    return false;
-}
-
-}  // namespace
-
-bool FieldCodec<ScaleMode>::Load(ScaleMode& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-    return LoadNamed(f, j,
-                     {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
-                      {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}},
-                     err);
-}
-
-bool FieldCodec<ScreenMatchMode>::Load(ScreenMatchMode& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-    return LoadNamed(f, j,
-                     {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                      {"Expand", ScreenMatchMode::Expand},
-                      {"Shrink", ScreenMatchMode::Shrink}},
-                     err);
-}
-
 UiRect UiRect::Intersect(const UiRect& o) const {
     const float x0 = std::max(x, o.x);
     const float y0 = std::max(y, o.y);

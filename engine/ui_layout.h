@@ -72,14 +72,10 @@ public:
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
-template <>
-struct FieldCodec<ScaleMode> {
-    static bool Load(ScaleMode& f, const nlohmann::json& j, BuildContext&, std::string& err);
-};
-template <>
-struct FieldCodec<ScreenMatchMode> {
-    static bool Load(ScreenMatchMode& f, const nlohmann::json& j, BuildContext&, std::string& err);
-};
+ESC_ENUM_NAMES(ScaleMode, {"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+               {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize})
+ESC_ENUM_NAMES(ScreenMatchMode, {"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+               {"Expand", ScreenMatchMode::Expand}, {"Shrink", ScreenMatchMode::Shrink})
 
 // On the canvas object: how many screen pixels a canvas unit is.
 //   ConstantPixelSize: m_ScaleFactor.

@@ -33,25 +33,6 @@ void Image::Describe(TypeBuilder<Image>& t) {
 
 void RawImage::Describe(TypeBuilder<RawImage>& t) { t.Base<Graphic>(); }
 
-bool FieldCodec<TextAnchor>::Load(TextAnchor& f, const nlohmann::json& j, BuildContext&, std::string& err) {
-    static const char* const kNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight", "MiddleLeft", "MiddleCenter",
-                                         "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
-    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 9) {
-        f = static_cast<TextAnchor>(j.get<int>());
-        return true;
-    }
-    if (j.is_string()) {
-        for (int i = 0; i < 9; ++i) {
-            if (j.get<std::string>() == kNames[i]) {
-                f = static_cast<TextAnchor>(i);
-                return true;
-            }
-        }
-    }
-    err = "expects an alignment such as \"MiddleCenter\" (or 0..8)";
-    return false;
-}
-
 void Text::Describe(TypeBuilder<Text>& t) {
     t.Base<Graphic>();
     t.Field("m_Text", &Text::m_Text);

@@ -131,10 +131,11 @@ enum class TextAnchor {
     LowerLeft, LowerCenter, LowerRight,
 };
 
-template <>
-struct FieldCodec<TextAnchor> {
-    static bool Load(TextAnchor& f, const nlohmann::json& j, BuildContext&, std::string& err);
-};
+ESC_ENUM_NAMES(TextAnchor, {"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
+               {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
+               {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+               {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
+               {"LowerRight", TextAnchor::LowerRight})
 
 // A string, or a localisation term resolved every time the text is read (so a
 // language change shows at once). The resolver is set once by whoever owns the

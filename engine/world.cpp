@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/data_text.h"
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/templates.h"
@@ -46,10 +47,11 @@ const ParsedFile& TemplateCache::Get(std::string_view path) {
     } else {
         std::stringstream buffer;
         buffer << in.rdbuf();
-        try {
-            parsed.json = std::make_shared<const json>(json::parse(buffer.str()));
-        } catch (const std::exception& e) {
-            parsed.error = std::string("malformed: ") + e.what();
+        std::string error;
+        if (auto j = ParseDataText<json>(buffer.str(), error)) {
+            parsed.json = std::make_shared<const json>(std::move(*j));
+        } else {
+            parsed.error = "malformed: " + error;
         }
     }
     return cache_.emplace(std::string(path), std::move(parsed)).first->second;
@@ -721,19 +723,38 @@ struct World::Builder {
 
     void Error(const std::string& text) { world.log().Error(ctx.file + ": " + text); }
 
-    bool ReadVec3(const json& j, const char* key, glm::vec3& out) {
-        if (!j.contains(key)) return false;
-        const json& v = j[key];
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-            Error(std::string("\"") + key + "\" expects [x, y, z]");
-            return false;
-        }
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-        return true;
+    // An object's own keys go through the settings' codecs, so a wrong value reads the
+    // same way everywhere: one line naming the file, the object and the key, and the
+    // object keeps what it had.
+    template <class F>
+    bool ReadKey(const json& j, const char* key, const std::string& owner, F& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        std::string err;
+        if (LoadSetting(out, *it, ctx, err)) return true;
+        Error("\"" + std::string(key) + "\" of " + owner + " " + err);
+        return false;
     }
+    static std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
     // Builds an object tree detached from any parent; nothing is activated yet.
     std::unique_ptr<Object> Build(const json& j, int depth) {
+        // Nothing in a file may end the program: what the checks below miss still
+        // becomes one error line, and the entry is left out, together with the
+        // reference resolutions and late settings it queued into what is now freed.
+        const std::size_t queued = ctx.deferred.size();
+        const std::size_t waiting = late.size();
+        try {
+            return BuildChecked(j, depth);
+        } catch (const std::exception& e) {
+            ctx.deferred.erase(ctx.deferred.begin() + static_cast<std::ptrdiff_t>(queued), ctx.deferred.end());
+            late.erase(late.begin() + static_cast<std::ptrdiff_t>(waiting), late.end());
+            Error(std::string("an object entry cannot be read: ") + e.what());
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<Object> BuildChecked(const json& j, int depth) {
         if (!j.is_object()) {
             Error("an object entry must be a JSON object");
             return nullptr;
@@ -747,7 +768,7 @@ struct World::Builder {
             obj = BuildNested(j["template"], depth);
             if (!obj) return nullptr;
         } else {
-            obj = std::make_unique<Object>(world, j.value("name", std::string("Object")));
+            obj = std::make_unique<Object>(world, "Object");
         }
         Apply(*obj, j, depth);
         return obj;
@@ -783,13 +804,15 @@ struct World::Builder {
     }
 
     void Apply(Object& obj, const json& j, int depth) {
-        if (j.contains("name") && j["name"].is_string()) obj.SetName(j["name"].get<std::string>());
-        if (j.contains("tag") && j["tag"].is_string()) obj.tag_ = j["tag"].get<std::string>();
-        if (j.contains("active")) obj.activeSelf_ = j["active"].is_boolean() ? j["active"].get<bool>() : true;
+        std::string name = obj.name();
+        if (ReadKey(j, "name", Quoted(obj.name()), name)) obj.SetName(name);
+        const std::string owner = Quoted(obj.name());
+        ReadKey(j, "tag", owner, obj.tag_);
+        ReadKey(j, "active", owner, obj.activeSelf_);
         glm::vec3 v;
-        if (ReadVec3(j, "position", v)) obj.SetLocalPosition(v);
-        if (ReadVec3(j, "rotation", v)) obj.SetLocalEulerAngles(v);
-        if (ReadVec3(j, "scale", v)) obj.SetLocalScale(v);
+        if (ReadKey(j, "position", owner, v)) obj.SetLocalPosition(v);
+        if (ReadKey(j, "rotation", owner, v)) obj.SetLocalEulerAngles(v);
+        if (ReadKey(j, "scale", owner, v)) obj.SetLocalScale(v);
         if (j.contains("components")) {
             const json& comps = j["components"];
             if (!comps.is_array()) {
@@ -827,8 +850,11 @@ struct World::Builder {
         // If the object already has this type (from a nested template), the settings
         // apply to that one instead of adding a second.
         Component* c = detail::FindComponentByTypeName(&obj, typeName);
-        if (!c || cj.value("add", false)) c = obj.AddComponentByType(*type);
-        if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->enabled_ = cj["enabled"].get<bool>();
+        bool add = false;
+        const std::string owner = typeName + " on " + Quoted(obj.name());
+        ReadKey(cj, "add", owner, add);
+        if (!c || add) c = obj.AddComponentByType(*type);
+        ReadKey(cj, "enabled", owner, c->enabled_);
         if (!cj.contains("settings")) return;
         const json& settings = cj["settings"];
         if (!settings.is_object()) {
@@ -848,9 +874,9 @@ struct World::Builder {
                 continue;
             }
             std::string err;
-            if (!f->second(*c, it.value(), ctx, err)) {
-                Error("setting \"" + it.key() + "\" of " + typeName + " on \"" + obj.name() + "\" " + err);
-            }
+            ctx.where = "setting \"" + it.key() + "\" of " + typeName + " on \"" + obj.name() + "\"";
+            if (!f->second(*c, it.value(), ctx, err)) Error(ctx.where + " " + err);
+            ctx.where.clear();
         }
     }
 };
@@ -868,10 +894,9 @@ void World::LoadLateSettings(std::vector<LateSetting>& late) {
         ctx.file = l.file;
         ctx.world = this;
         ctx.errorSink = [this](const std::string& text) { log_.Error(text); };
+        ctx.where = "setting \"" + l.key + "\" of " + l.typeName + " on \"" + l.objectName + "\"";
         std::string err;
-        if (!(*l.loader)(*l.component, l.value, ctx, err)) {
-            log_.Error(l.file + ": setting \"" + l.key + "\" of " + l.typeName + " on \"" + l.objectName + "\" " + err);
-        }
+        if (!(*l.loader)(*l.component, l.value, ctx, err)) log_.Error(l.file + ": " + ctx.where + " " + err);
         for (auto& d : ctx.deferred) d();
     }
     late.clear();

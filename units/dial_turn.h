@@ -10,6 +10,7 @@
 //   void OnUpdate() override { m_Turn.Step(world().deltaTime(), [this] { SetGuide(); }); }
 #include <functional>
 
+#include "engine/fields.h"
 #include "engine/ref.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ namespace game::units {
 
 // The local axis a dial turns about (the setting "Type").
 enum class DialAngle { x = 0, y = 1, z = 2 };
+ESC_ENUM_NAMES(DialAngle, {"x", DialAngle::x}, {"y", DialAngle::y}, {"z", DialAngle::z})
 
 class DialTurn {
 public:

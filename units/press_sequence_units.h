@@ -27,6 +27,7 @@ public:
         .hasParts = false,
         .feedback = units::Feedback::None,
         .tapSound = "PlayPanelButtonSound",
+        .tapSoundMayGoUnanswered = true,
         .hideGuideOnSuccess = true,
         .hintList = false,
     };

@@ -226,7 +226,10 @@ float PuzzleUnit::EntryAngle(std::size_t, int value) const {
 
 void PuzzleUnit::OnUpdate() {
     if (!m_Turn.turning()) return;
-    m_Turn.Step(world().deltaTime(), [this] { m_OnButton = false; });
+    m_Turn.Step(world().deltaTime(), [this] {
+        m_OnButton = false;
+        RedrawGuide();
+    });
 }
 
 void PuzzleUnit::FindParts() {
@@ -343,7 +346,14 @@ void PuzzleUnit::PlayTapSound() {
     const bool ownSound = shape_.soundOption && m_OnChangeSound;
     const std::string_view sound = ownSound ? std::string_view(m_OnSoundName)
                                             : std::string_view(shape_.tapSound ? shape_.tapSound : "");
-    if (!sound.empty()) SendToTag(kAudioMixer, sound);
+    if (sound.empty()) return;
+    if (shape_.tapSoundMayGoUnanswered && !ownSound) {
+        if (engine::Object* mixer = FindWithTag(kAudioMixer)) {
+            mixer->SendMessage(std::string(sound), {}, engine::Receiver::Optional);
+            return;
+        }
+    }
+    SendToTag(kAudioMixer, sound);
 }
 
 engine::Tween PuzzleUnit::TurnTween(engine::Object* p, int buttonNo) const {
@@ -436,6 +446,7 @@ void PuzzleUnit::ClearAngo() {
     std::fill(m_InputAngoTBL.begin(), m_InputAngoTBL.end(), 0);
     std::fill(m_Lit.begin(), m_Lit.end(), 0);
     m_InputAngoIndex = 0;
+    OnCleared();
     Redraw();
 }
 

@@ -48,6 +48,8 @@ namespace game::units {
 
 // Press direction of a part: along its own forward, right or up axis, either way.
 enum class Hoko { forward = 0, back = 1, right = 2, left = 3, up = 4, down = 5 };
+ESC_ENUM_NAMES(Hoko, {"forward", Hoko::forward}, {"back", Hoko::back}, {"right", Hoko::right}, {"left", Hoko::left},
+               {"up", Hoko::up}, {"down", Hoko::down})
 
 // What a tap shows on the tapped part before (or while) its input is recorded.
 enum class Feedback {
@@ -86,6 +88,7 @@ enum class AtCreation {
 
 // The axis of Look::Slide (the setting "IdoHoko").
 enum class IdoHoko { x = 0, y = 1, z = 2 };
+ESC_ENUM_NAMES(IdoHoko, {"x", IdoHoko::x}, {"y", IdoHoko::y}, {"z", IdoHoko::z})
 
 // When a tap with feedback records its input.
 enum class RecordAt {
@@ -128,6 +131,9 @@ struct KindShape {
     const char* pressOptionField = nullptr;  // a bool setting without which a tap has no feedback
     RecordAt record = RecordAt::PressEnd;
     const char* tapSound = "PlayButtonTapSound";  // null: a tap sends no sound message
+    // The sound controller may not answer the tap sound: the tap is then silent, which is
+    // how the kind sounds, not an error.
+    bool tapSoundMayGoUnanswered = false;
     // A tap plays the unit object's own audio source from the start of its clip, at the
     // source's own volume whatever the sound setting says.
     bool ownSourceSound = false;
@@ -183,6 +189,9 @@ glm::vec3 PressOffset(const engine::Object& part, Hoko hoko, float distance, int
 
 class PuzzleUnit : public engine::Component {
 public:
+    // Every kind lists itself in the component registry under this family.
+    static constexpr const char* kFamilyName = "PuzzleUnit";
+
     // Settings shared by the kinds; each kind exposes the subset its shape names.
     std::vector<int> m_Kaito;  // the answer (named m_Kaito or m_Ango in files)
     int m_EventNo = 0;
@@ -275,6 +284,14 @@ protected:
     // the kind calls EndTap() when it is over.
     virtual void OwnTap(int buttonNo) { EndTap(); }
     void EndTap() { m_OnButton = false; }
+    // Feedback::Own: turns the part the dial turn's way about the Type axis; the tap ends
+    // with the turn, and the guide dots then show the input the tap recorded.
+    void StartTurn(engine::Object* part, float fromDegrees, float toDegrees) {
+        m_Turn.Start(part, Type, fromDegrees, toDegrees);
+    }
+    // ClearAngo has emptied the input table; kinds with more input state reset it here,
+    // before the guide dots and lamps are redrawn.
+    virtual void OnCleared() {}
     // Hint gate and answer; on a match the success sequence runs. No sound either way.
     bool TryUnlock();
     // After the kind changed the input table itself: kept key and redraw.

@@ -215,10 +215,18 @@ TEST(TableTest, MalformedPartsAreSkipped) {
 
 // ---- localisation ---------------------------------------------------------------
 
+// The fixture's two wrong entries (see below) are its only error lines.
+void ExpectTheFixturesWrongEntries() {
+    testsupport::ExpectErrorLine("term \"NotAnObject\" expects {language: text}, not \"oops\"");
+    testsupport::ExpectErrorLine("term \"Mixed\" language \"de\" expects a text, not 5");
+}
+
 TEST(LocalizationTest, FallsBackToEnglishThenToTheTermName) {
+    ExpectTheFixturesWrongEntries();
     Log log;
     Localization terms(log);
     ASSERT_TRUE(terms.Load(kFixtures + "/Locale/terms.json"));
+    const std::size_t loaded = log.CountContaining("ERROR");
     struct Case {
         const char* language;
         const char* term;
@@ -245,15 +253,16 @@ TEST(LocalizationTest, FallsBackToEnglishThenToTheTermName) {
     EXPECT_EQ(terms.TryText("EmptyFrench", "fr"), "");
     EXPECT_EQ(terms.TryText("OnlyEnglish", "ja"), std::nullopt);
     EXPECT_TRUE(terms.HasTerm("NoEnglish"));
-    EXPECT_FALSE(log.Contains("ERROR"));
+    EXPECT_EQ(log.CountContaining("ERROR"), loaded);
 }
 
 TEST(LocalizationTest, WarnsOncePerMissingTermAndAboutBadEntries) {
     Log log;
     Localization terms(log);
+    ExpectTheFixturesWrongEntries();
     ASSERT_TRUE(terms.Load(kFixtures + "/Locale/terms.json"));
     EXPECT_TRUE(log.Contains("unknown language code 'xx'"));
-    EXPECT_TRUE(log.Contains("skipped 2 entries"));  // "NotAnObject" and "de": 5
+    EXPECT_EQ(log.CountContaining("ERROR"), 2u);  // "NotAnObject" and "de": 5
     EXPECT_EQ(terms.Text("Mixed"), "Ok");
     const std::size_t before = log.Count();
     for (int i = 0; i < 5; ++i) {

@@ -286,19 +286,17 @@ TEST_F(PressSequenceTest, WindowKindWithAShortAnswerNeverOpens) {
 }
 
 TEST_F(PressSequenceTest, UiPairCountsEveryTapAndHidesItsGuideOnSuccess) {
-    testsupport::ExpectErrorLine("SendMessage \"PlayPanelButtonSound\" has no receiver on \"AudioMixerController\"");
     auto* u = Build<UnitShikakeButtonOshi2UI>(3);
     u->m_Kaito = {2, 2, 1};
     u->m_EventNo = 9;
     Enter();
-    const std::size_t before = world().log().CountContaining("PlayPanelButtonSound");
     Send("OnButton2");
     Send("OnButton2");
     Send("OnButton1");
     EXPECT_EQ(u->input(), (std::vector<int>{2, 2, 1}));
     EXPECT_EQ(Count("AudioMixerController.PlayButtonTapSound"), 0);
-    EXPECT_EQ(world().log().CountContaining("PlayPanelButtonSound"), before + 3)
-        << "the sound controller does not know the tap sound: each tap writes an error line and is silent";
+    EXPECT_EQ(world().log().CountContaining("PlayPanelButtonSound"), 0u)
+        << "the sound controller does not know the tap sound: the taps are silent and no error is written";
     EXPECT_TRUE(screen->Find("Unit/GuideObj")->activeSelf());
     Send("OnOKButton");
     EXPECT_TRUE(state().eventInfo[9]);
