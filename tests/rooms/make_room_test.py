@@ -168,23 +168,6 @@ class MakeRoomTest(unittest.TestCase):
         self.assertIn("m_ScreenNo", settings)
         self.assertNotIn("m_StartSendPath", json.dumps(self.load(f"Hint/Hint{ev}.json")))
 
-    def test_pages_that_pose_a_gimmick_each_and_a_malformed_list(self):
-        def sends(d, value):
-            d["sets"][3][3] = ["First", "Second"]
-            d["sets"][3].append({"answerPageSends": value})
-        self.edit("hints.json", lambda d: sends(d, [None, ["ShikakeObj/ShikakeTest", "PoseForHint"]]))
-        r = run("--room", self.room, "--out", self.out)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        ev = json.load(open(os.path.join(self.room, "hints.json")))["sets"][3][0]
-        pages = [c for c in self.load(f"Answer/Answer{ev}.json")["children"] if c.get("name", "").startswith("Page")]
-        self.assertNotIn("components", pages[0])
-        self.assertEqual(pages[1]["components"][0]["settings"],
-                         {"m_OnSendPass1": True, "m_SendPass1": "ShikakeObj/ShikakeTest", "m_SendMessagePass1": "PoseForHint"})
-        self.edit("hints.json", lambda d: d["sets"][3][4].__setitem__("answerPageSends", [None]))
-        r = run("--room", self.room, "--out", self.out)
-        self.assertEqual(r.returncode, 2)
-        self.assertIn("answerPageSends holds one entry per page", r.stderr)
-
     def test_unit_enum_by_name_and_a_bad_name(self):
         def add_unit(d, hoko):
             d["screens"][1]["unit"] = {"type": "UnitShikakeButtonOshi5", "settings": {"m_Kaito": [1, 2], "OsuHoko": hoko},
@@ -233,6 +216,38 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual([c["type"] for c in unit["components"]][-2:], ["AudioSource", "ZelShikakeTestScreen"])
         texts = unit["children"][2]["children"]
         self.assertEqual([t["components"][1]["settings"]["m_Text"] for t in texts], ["A", "A"])
+
+    def test_a_screen_that_sends_to_a_tag_on_arrival(self):
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(
+            arrivalSend={"tag": "Hikidashi1", "message": "OpenHikidashi"}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        rows = self.load("Screen/Screen101.json")["components"][0]["settings"]
+        self.assertEqual((rows["m_OnMoveEndSendMessageObj"], rows["m_OnMoveEndSendTag"], rows["m_OnMoveEndSendMessage"]),
+                         (True, "Hikidashi1", "OpenHikidashi"))
+        self.edit("zone-a.json", lambda d: d["screens"][1].update(arrivalSend={"tag": "Hikidashi1"}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("lacks 'message'", r.stderr)
+
+    def test_a_set_that_poses_a_gimmick(self):
+        poses = {"start": ["ShikakeObj/ShikakeBox", "BackUpForHint"], "end": ["ShikakeObj/ShikakeBox", "ModosuForHint"],
+                 "pages": [[["ShikakeObj/ShikakeBox", "SetSeikaiForHint"]]]}
+        self.edit("hints.json", lambda d: d["sets"][2].append({"answerPoses": poses}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        answer = self.load("Answer/Answer2.json")
+        rows = answer["components"][0]["settings"]
+        self.assertEqual((rows["m_StartSendPath"], rows["m_StartSendPathMessage"], rows["m_EndSendPathMessage"]),
+                         ("ShikakeObj/ShikakeBox", "BackUpForHint", "ModosuForHint"))
+        page = answer["children"][0]["components"][0]["settings"]
+        self.assertEqual((page["m_OnSendPass1"], page["m_SendMessagePass1"]), (True, "SetSeikaiForHint"))
+        self.assertNotIn("m_OnStartSendMessagePath", json.dumps(self.load("Hint/Hint2.json")))
+        poses["pages"] = [[], [["ShikakeObj/ShikakeBox", "X"]]]  # the answer has one page
+        self.edit("hints.json", lambda d: d["sets"][2].__setitem__(4, {"answerPoses": poses}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("poses for 2 pages, the set has 1", r.stderr)
 
 
 if __name__ == "__main__":

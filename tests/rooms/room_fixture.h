@@ -54,6 +54,32 @@ protected:
     int Count(const std::string& line) const { return static_cast<int>(std::count(calls.begin(), calls.end(), line)); }
     bool NoErrors() const { return !world_->log().Contains("ERROR"); }
 
+    // A close-up of type T entered as the screen host builds it: a screen with a child
+    // "Unit" tagged "UnitShikake" holding "GrpButtonObj"; `setUp` fills in its settings
+    // before it is created. LeaveCloseUp destroys the screen.
+    template <class T, class F>
+    T* EnterCloseUp(F setUp) {
+        closeUpScreen = world().CreateObject("Screen");
+        closeUpScreen->SetActive(false);
+        engine::Object* unit = world().CreateObject("Unit", closeUpScreen);
+        unit->SetTag("UnitShikake");
+        world().CreateObject("GrpButtonObj", unit);
+        T* closeUp = unit->AddComponent<T>();
+        setUp(*closeUp);
+        closeUpScreen->SetActive(true);
+        return closeUp;
+    }
+    template <class T>
+    T* EnterCloseUp() {
+        return EnterCloseUp<T>([](T&) {});
+    }
+    void LeaveCloseUp() {
+        world().Destroy(closeUpScreen);
+        closeUpScreen = nullptr;
+        Step();
+    }
+    engine::Object* CloseUpButtons() const { return closeUpScreen->Find("Unit/GrpButtonObj"); }
+
     // Rotations compared as orientations: read-back angles are 0..360, the poses are
     // written with negative angles.
     static void ExpectLocalEuler(const engine::Object* o, const glm::vec3& euler) {
@@ -64,6 +90,7 @@ protected:
 
     std::vector<std::string> calls;
     engine::Object* room = nullptr;
+    engine::Object* closeUpScreen = nullptr;
 };
 
 }  // namespace roomtest

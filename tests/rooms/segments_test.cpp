@@ -51,6 +51,7 @@ struct Segment {
 // same steps names the same predecessor as the main route.
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
+    {"seg02", 3, 9, 214, "seg01"},
     {"seg03", 9, 18, 312, "seg02"},
     {"seg03b", 9, 10, 105, "seg02"},
     {"seg04", 18, 24, 614, "seg03", 410},
