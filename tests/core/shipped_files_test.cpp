@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct DataFile {
     std::string folder() const { return path.substr(0, path.find('/')); }
     std::string stem() const { return path.substr(path.rfind('/') + 1); }
 };
+
+// A failure names the file, not the parameter's bytes.
+void PrintTo(const DataFile& file, std::ostream* out) { *out << file.path; }
 
 std::vector<DataFile> ShippedFiles() {
     std::vector<DataFile> files;
