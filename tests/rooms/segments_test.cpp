@@ -39,12 +39,6 @@ struct Segment {
     int lastStep;       // the last skipper step the script plays
     int screenNo;       // where it ends
     const char* after;  // the segment a chained run plays just before it ("" for the first)
-    // While the way from the start room to the segment's first zone is not built yet: the
-    // skip-based run continues, goes to this screen by message and plays the script from
-    // its line "# entry <screen>" on. 0: the whole script. The chained run plays it whole.
-    // A later way there again, from a line "# route" to the next "# entry <screen>", the
-    // skip-based run replaces by the same message.
-    int entry = 0;
 };
 
 // One line per segment, in play order. A segment that plays another route through the
@@ -54,17 +48,15 @@ const Segment kSegments[] = {
     {"seg02", 3, 9, 214, "seg01"},
     {"seg03", 9, 18, 312, "seg02"},
     {"seg03b", 9, 10, 105, "seg02"},
-    {"seg04", 18, 24, 614, "seg03", 410},
-    {"seg05", 24, 33, 400, "seg04", 410},
-    {"seg06", 33, 38, 844, "seg05", 300},
-    {"seg06-failed", 33, 38, 844, "seg05", 300},
+    {"seg04", 18, 24, 614, "seg03"},
+    {"seg05", 24, 33, 400, "seg04"},
+    {"seg06", 33, 38, 844, "seg05"},
+    {"seg06-failed", 33, 38, 844, "seg05"},
 };
 
 // Errors that name what the room does not have yet; anything else fails the run.
 const char* const kKnownMissing[] = {
     "no host set",   // the title's banner: a test run has no outside host
-    // The passage hatch's room object comes with the passage zone: the statue's cold smoke.
-    "\"DispEffIceSmoke\" has no receiver",
 };
 
 constexpr const char* kTitle = "CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/";
@@ -116,33 +108,10 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-std::vector<Line> SegmentScript(const Segment& seg, bool fromEntry = false) {
+std::vector<Line> SegmentScript(const Segment& seg) {
     const fs::path path = fs::path(ESCAPE_FIXTURES_DIR).parent_path() / "rooms" / "scripts" / (std::string(seg.name) + ".txt");
-    std::string text = ReadFile(path);
+    const std::string text = ReadFile(path);
     EXPECT_FALSE(text.empty()) << "no script " << path;
-    if (fromEntry && seg.entry != 0) {
-        // Line by line, so that the messages keep the line numbers of the file.
-        const std::string marker = "# entry " + std::to_string(seg.entry);
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return Trim(l) == marker; });
-        EXPECT_NE(first, lines.end()) << seg.name << " has no line \"" << marker << "\"";
-        std::fill(lines.begin(), first, std::string());
-        for (auto route = first; route != lines.end(); ++route) {
-            if (Trim(*route) != "# route") continue;
-            const auto to = std::find_if(route, lines.end(), [&](const std::string& l) { return Trim(l) == marker; });
-            EXPECT_NE(to, lines.end()) << seg.name << ": a \"# route\" without a later \"" << marker << "\"";
-            if (to == lines.end()) break;
-            // The way there becomes the message, the marker's line waits for the screen.
-            std::fill(route, to, std::string());
-            *route = "send PanelWall OnScreenButton " + std::to_string(seg.entry);
-            *to = "settle";
-            route = to;
-        }
-        text.clear();
-        for (const std::string& l : lines) text += l + "\n";
-    }
     return ReadScript(text, std::string(seg.name) + ".txt");
 }
 
@@ -327,14 +296,7 @@ class SegmentTest : public ::testing::TestWithParam<Segment> {};
 TEST_P(SegmentTest, FromTheSkippersState) {
     const Segment& seg = GetParam();
     std::vector<Line> lines = SkipPreamble(seg.fromSkip);
-    if (seg.entry != 0) {
-        const std::vector<Line> enter =
-            Preamble(std::string("tap ") + kTitle + "LoadButton\nsettle\nsend PanelWall OnScreenButton " +
-                         std::to_string(seg.entry) + "\nsettle\n",
-                     "entry preamble");
-        lines.insert(lines.end(), enter.begin(), enter.end());
-    }
-    const std::vector<Line> script = SegmentScript(seg, true);
+    const std::vector<Line> script = SegmentScript(seg);
     lines.insert(lines.end(), script.begin(), script.end());
     Check(Play(lines), seg, ReadStepTable());
 }
