@@ -214,7 +214,8 @@ struct Run {
 
 // Runs the lines (with a state query after each "# screen" line and at the end, and
 // the log) in the driver on a fresh data folder.
-Run Play(std::vector<Line> lines) {
+// seed: the driver's --seed (0: its default), which picks the statue's riddle among others.
+Run Play(std::vector<Line> lines, int seed = 0) {
     std::vector<Line> all;
     for (const Line& l : lines) {
         all.push_back(l);
@@ -234,7 +235,7 @@ Run Play(std::vector<Line> lines) {
         for (const Line& l : all) out << l.command << "\n";
     }
     const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " --data-dir '" + dir + "/data' --script '" +
-                            scriptFile + "' 2>/dev/null";
+                            scriptFile + "'" + (seed != 0 ? " --seed " + std::to_string(seed) : "") + " 2>/dev/null";
     Run run;
     run.lines = all;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
@@ -322,6 +323,26 @@ TEST_P(SegmentTest, ChainedFromANewGame) {
         lines.insert(lines.end(), script.begin(), script.end());
     }
     Check(Play(lines), seg, ReadStepTable());
+}
+
+// The statue's riddle is drawn at every new game: the segment that solves it must do so
+// whichever riddle it meets. Seeds are tried until each riddle has come up once.
+TEST(StatueSegment, SolvesEveryRiddle) {
+    const auto seg = std::find_if(std::begin(kSegments), std::end(kSegments),
+                                  [](const Segment& s) { return std::string(s.name) == "seg03"; });
+    ASSERT_NE(seg, std::end(kSegments));
+    std::set<int> riddles;
+    for (int seed = 1; seed <= 16 && riddles.size() < 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<Line> lines = SkipPreamble(seg->fromSkip);
+        const std::vector<Line> script = SegmentScript(*seg);
+        lines.insert(lines.end(), script.begin(), script.end());
+        const ::Run run = Play(lines, seed);
+        Check(run, *seg, ReadStepTable());
+        ASSERT_GE(run.answers.size(), 2u);
+        riddles.insert(run.answers[run.answers.size() - 2].value("nezumiNazoPattern", -1));
+    }
+    EXPECT_EQ(riddles, (std::set<int>{0, 1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Room, SegmentTest, ::testing::ValuesIn(kSegments),
