@@ -115,24 +115,14 @@ class MakeRoomTest(unittest.TestCase):
                 self.tearDown()
         self.setUp()
 
-    def test_a_zone_in_several_files(self):
-        # A second file of zone A describes stub 102 in full and adds an object; the
-        # zone's parts are joined, and a clashing hub is refused.
-        part = {"zone": "A", "objects": [{"name": "Extra", "at": [1, 0, 0]}],
-                "screens": [{"no": 102, "back": 100, "texts": [{"text": "Part"}]}]}
-        with open(os.path.join(self.room, "zone-a-more.json"), "w", encoding="utf-8") as f:
-            json.dump(part, f)
-        r = run("--room", self.room, "--out", self.out)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn("Extra", json.dumps(self.load("Manager/Room/ZoneA.json")))
-        self.assertIn("Part", json.dumps(self.load("Locale/terms.json")))
-        self.assertIn("ScreenController", json.dumps(self.load("Screen/Screen100.json")))
-        part["hub"] = 101
+    def test_a_zone_is_described_in_one_file(self):
+        # A second file naming zone A is refused: a zone is one place, read in one file.
+        part = {"zone": "A", "objects": [{"name": "Extra", "at": [1, 0, 0]}]}
         with open(os.path.join(self.room, "zone-a-more.json"), "w", encoding="utf-8") as f:
             json.dump(part, f)
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
-        self.assertIn("zone A field 'hub' differs", r.stderr)
+        self.assertIn("zone A is already described in", r.stderr)
 
     def test_a_room_specific_set_with_pages_of_its_own(self):
         # The fifth field names the set's component and each answer page's camera row; the
