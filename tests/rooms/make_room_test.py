@@ -254,6 +254,18 @@ class MakeRoomTest(unittest.TestCase):
         self.assertEqual(r.returncode, 2)
         self.assertIn("lacks 'message'", r.stderr)
 
+    def test_a_clue_picture_is_laid_over_the_view_and_takes_no_tap(self):
+        self.edit("zone-a.json", lambda d: d["screens"][0].update(pictures=[{"sprite": "ClueRocket", "at": [0, 120]}]))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        screen = self.load("Screen/Screen100.json")
+        taps = next(c for c in screen["children"] if c.get("template") == "Share/Room/TapCanvas")["children"]
+        picture = taps[0]
+        self.assertEqual((picture["template"], picture["position"]), ("Share/Room/CluePicture", [0, 120, 0]))
+        self.assertIn({"type": "Image", "settings": {"m_Sprite": "ClueRocket"}}, picture["components"])
+        shared = self.load("Share/Room/CluePicture.json")
+        self.assertIn({"type": "Image", "settings": {"m_RaycastTarget": False}}, shared["components"])
+
     def test_a_set_that_poses_a_gimmick(self):
         poses = {"start": ["ShikakeObj/ShikakeBox", "BackUpForHint"], "end": ["ShikakeObj/ShikakeBox", "ModosuForHint"],
                  "pages": [[["ShikakeObj/ShikakeBox", "SetSeikaiForHint"]]]}
