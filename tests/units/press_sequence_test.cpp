@@ -378,20 +378,17 @@ class TestKeyedCells : public game::units::PuzzleUnit {
     ESC_COMPONENT_TYPE(TestKeyedCells)
 public:
     static constexpr game::units::KindShape kShape{
-        .scaleField = "m_ScaleValue",
-        .feedback = game::units::Feedback::ScalePulse,
-        .input = game::units::InputRule::Cycle,
-        .fixedLength = 3,
-        .cycleLength = 3,
-        .guideDots = false,
-        .passKey = "TestCells",
-        .passWidth = 2,
-        .answer = game::units::AnswerRule::FixedCount,
-        .compareCount = 3,
-        .clearOnFailure = false,
+        .feedback = {.kind = game::units::Feedback::ScalePulse, .scaleField = "m_ScaleValue"},
+        .input = {.rule = game::units::InputRule::Cycle,
+                  .fixedLength = 3,
+                  .cycleLength = 3,
+                  .guideDots = false,
+                  .passKey = "TestCells",
+                  .passWidth = 2},
+        .judging = {.rule = game::units::AnswerRule::FixedCount, .compareCount = 3, .clearOnFailure = false},
     };
     static void Describe(engine::TypeBuilder<TestKeyedCells>& t) {
-        DescribeUnit(t, kShape);
+        DescribeUnit(t);
         BindNumberedTaps(t, "OnButton", 1, 3);
     }
     TestKeyedCells() : PuzzleUnit(kShape) {}
