@@ -143,8 +143,8 @@ void PuzzleUnit::FindParts() {
         m_ButtonObj.emplace_back(p);
         if (pulse) {
             // A stand-in carries its size in its scale: the pulse grows it from there and
-            // brings it back there, and every start puts it there, whatever an earlier
-            // pulse left.
+            // brings it back there. No pulse outlives its unit (OnDestroyed), so a part
+            // found here stands at its rest scale.
             m_RestScale.push_back(p ? p->localScale() : glm::vec3(1.0f));
         }
         if (!lamps) continue;
@@ -202,9 +202,6 @@ void PuzzleUnit::MakeInput() {
 }
 
 void PuzzleUnit::DrawStartingLook() {
-    for (std::size_t i = 0; i < m_RestScale.size(); ++i) {
-        if (engine::Object* p = m_ButtonObj[i].get()) p->SetLocalScale(m_RestScale[i]);
-    }
     switch (shape_.look.atCreation) {
         case AtCreation::Keep:
             return;
@@ -270,8 +267,9 @@ TapEnd PuzzleUnit::RunFeedback(int buttonNo, int by) {
 TapEnd PuzzleUnit::RunTween(engine::Object* p, int buttonNo, int by) {
     auto& tweens = world().tweens();
     engine::Sequence s = tweens.CreateSequence();
+    m_FeedbackRun = s;
     // The part outlives the unit: a feedback still running when the screen is left ends
-    // on the part alone.
+    // on the part alone (a pulse at once, below).
     engine::Ref<PuzzleUnit> self(this);
     engine::Tween there, back;
     switch (shape_.feedback.kind) {
@@ -463,6 +461,14 @@ void PuzzleUnit::PaintLamps(bool allOff) {
 
 void PuzzleUnit::OnDestroyed() {
     if (shape_.look.lampsOffWhenDestroyed) PaintLamps(true);
+    // A pulse cut short by leaving the screen leaves its part at the rest scale, so the
+    // next entry reads the true rest scale.
+    if (!m_RestScale.empty() && m_FeedbackRun.IsActive()) {
+        m_FeedbackRun.Kill();
+        for (std::size_t i = 0; i < m_RestScale.size(); ++i) {
+            if (engine::Object* p = m_ButtonObj[i].get()) p->SetLocalScale(m_RestScale[i]);
+        }
+    }
 }
 
 void PuzzleUnit::RedrawGuide() {

@@ -30,6 +30,7 @@
 #include "engine/component.h"
 #include "engine/coroutine.h"
 #include "engine/ref.h"
+#include "engine/tween.h"
 #include "units/dial_turn.h"
 #include "units/unit_looks.h"
 #include "units/unit_shape.h"
@@ -39,7 +40,6 @@ class AudioSource;
 class Object;
 class Image;
 class MeshRenderer;
-class Tween;
 }  // namespace engine
 
 namespace game::units {
@@ -267,6 +267,7 @@ private:
     std::vector<engine::Ref<engine::MeshRenderer>> m_ButtonRenderer;  // lamps, one per part
     engine::Ref<engine::AudioSource> m_AudioSource;                   // FeedbackShape::ownSourceSound
     std::vector<glm::vec3> m_RestScale;                               // Feedback::ScalePulse, per part
+    engine::Sequence m_FeedbackRun;                                   // the running feedback tween
     bool m_Solved = false;
     bool m_Kept = false;  // creation found the kind's key
     DialTurn m_Turn;
