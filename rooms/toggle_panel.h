@@ -66,6 +66,7 @@ public:
     engine::Ref<engine::Object> m_ButtonObj;
     std::vector<engine::Ref<engine::Object>> m_KoButtonObj;
     std::vector<engine::Ref<engine::MeshRenderer>> m_KoButtonRenderer;
+    std::vector<glm::vec3> m_KoButtonRestScale;  // the size each button carries in its scale
     // The off and on pictures; the renderer draws flat colours, so each picture comes
     // with the colour it shows as.
     std::vector<std::string> m_ButtonTexture{"ButtonOff", "ButtonOn"};

@@ -85,12 +85,17 @@ TEST_P(TogglePanelTest, ATapTogglesOneButtonWithItsSoundAndPulseAndTwoTapsTurnIt
     Enter();
     EXPECT_TRUE(panelObj->Find("Buttons")->activeSelf()) << "the close-up look";
     EXPECT_FALSE(panelObj->Find("ButtonGrp")->activeSelf());
+    // The room's buttons carry their size in their scale: the pulse swells them from it
+    // and brings them back to it, never to a unit cube.
+    const glm::vec3 rest = Button(1)->localScale();
+    ASSERT_LT(rest.x, 0.5f) << "a stand-in button sized by its scale";
     screenObj->Find("CloseUp")->SendMessage("OnButton" + std::to_string(kind().firstHandler + 1));
     Step(3);
-    EXPECT_GT(Button(1)->localScale().x, 1.05f);
+    EXPECT_GT(Button(1)->localScale().x, rest.x * 1.05f);
+    EXPECT_LT(Button(1)->localScale().x, rest.x * 1.25f);
     EXPECT_EQ(Look(1), panel->m_ButtonColor[1]);
     Step(4);
-    EXPECT_EQ(Button(1)->localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(Button(1)->localScale(), rest);
     Tap(1);
     EXPECT_TRUE(AllOff());
     EXPECT_EQ(Count("AudioMixerController.PlayButtonTapSound"), 2);
