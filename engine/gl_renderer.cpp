@@ -357,6 +357,7 @@ void Renderer::DrawUi(World& world, glm::ivec2 target, const PixelRect& view) {
         const Color& c = item.graphic->color();
         glColor4f(c.r, c.g, c.b, c.a * item.alpha);
         if (texture) {
+            glDisable(GL_LIGHTING);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, texture);
         }
@@ -454,11 +455,13 @@ void Renderer::DrawView(World& world, const Camera& camera, bool headLight) {
         glLoadMatrixf(glm::value_ptr(view * r.object()->WorldMatrix()));
         glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
         glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
-        // A picture on a quad (a page of a letter, a drawn sign) is tinted by the
-        // material's colour and lit like the rest; a missing one leaves the quad flat.
+        // A picture on a quad (a page of a letter, a drawn sign, a toggle's face) is
+        // tinted by the material's colour and not shaded, so that it reads the same on
+        // every wall whichever way the light falls; a missing one leaves the quad flat.
         const std::string& picture = r.material().texture;
         const unsigned texture = picture.empty() || mesh.texCoords.empty() ? 0 : SpriteTexture(world, picture);
         if (texture) {
+            glDisable(GL_LIGHTING);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, texture);
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -468,6 +471,7 @@ void Renderer::DrawView(World& world, const Camera& camera, bool headLight) {
         if (texture) {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_TEXTURE_2D);
+            glEnable(GL_LIGHTING);
         }
     };
     for (Object* root : world.Roots()) {

@@ -660,9 +660,9 @@ TEST(Renderer, DrawsTheUiInOrderOverTheCameraBackground) {
     EXPECT_EQ(w.log().CountContaining("sprite \"missing\" is missing"), 1u) << "said once, not every frame";
 }
 
-// A close-up camera (not the main one) looks at a quad whose material names a picture:
-// the quad shows the picture upright and unmirrored, and a name with no file leaves it
-// a flat quad in the material's colour.
+// The main camera looks at quads whose materials name a picture: the quad shows the
+// picture upright, unmirrored and unshaded (the room's light falls on it edge-on here),
+// and a name with no file leaves a flat quad, shaded like any other.
 TEST(Renderer, LaysAMaterialsPictureOnAQuad) {
     TempDir resources;
     std::filesystem::create_directories(resources.path + "/Sprites");
@@ -675,7 +675,9 @@ TEST(Renderer, LaysAMaterialsPictureOnAQuad) {
 
     World w(FixtureConfig());
     w.services().screen = {40, 20};
-    w.CreateObject("CloseUpCamera")->AddComponent<engine::Camera>();
+    Object* cam = w.CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
     auto quad = [&](const char* name, float x, const char* picture) {
         Object* o = w.CreateObject(name);
         o->SetLocalPosition({x, 0, 2});
@@ -696,14 +698,15 @@ TEST(Renderer, LaysAMaterialsPictureOnAQuad) {
     // x 4..17 and y 3..16, the blank quad x 23..36.
     const auto topLeft = PixelAt(*shot, 7, 6), topRight = PixelAt(*shot, 14, 6);
     const auto lowLeft = PixelAt(*shot, 7, 13), lowRight = PixelAt(*shot, 14, 13);
-    EXPECT_GT(topLeft[1], 120);
-    EXPECT_LT(topLeft[0], 40);
-    EXPECT_LT(std::max({topRight[0], topRight[1], topRight[2]}), 40);
-    EXPECT_LT(std::max({lowLeft[0], lowLeft[1], lowLeft[2]}), 40);
-    EXPECT_GT(lowRight[0], 120);
-    EXPECT_LT(lowRight[1], 40);
+    EXPECT_GT(topLeft[1], 240);
+    EXPECT_LT(topLeft[0], 15);
+    EXPECT_LT(std::max({topRight[0], topRight[1], topRight[2]}), 15);
+    EXPECT_LT(std::max({lowLeft[0], lowLeft[1], lowLeft[2]}), 15);
+    EXPECT_GT(lowRight[0], 240);
+    EXPECT_LT(lowRight[1], 15);
     const auto blank = PixelAt(*shot, 30, 10);
-    EXPECT_GT(std::min({blank[0], blank[1], blank[2]}), 120) << "a white quad";
+    EXPECT_EQ(blank[0], blank[2]) << "a grey quad";
+    EXPECT_LT(blank[0], 200) << "shaded: only the ambient light reaches a face the light passes edge-on";
     EXPECT_EQ(w.log().CountContaining("sprite \"nothing\" is missing"), 1u);
 }
 
