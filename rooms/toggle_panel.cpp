@@ -12,6 +12,7 @@ void ToggleButtonPanel::OnCreate() {
     m_InputAngo.assign(static_cast<std::size_t>(kind_.buttonCount), CONST_BUTTON_OFF);
     m_KoButtonObj.assign(m_InputAngo.size(), {});
     m_KoButtonRenderer.assign(m_InputAngo.size(), {});
+    m_KoButtonScaleBK.assign(m_InputAngo.size(), glm::vec3(1.0f));
     if (!Require(m_ButtonObj, "m_ButtonObj")) return;
     for (int i = 0; i < kind_.buttonCount; ++i) {
         const std::string name = kind_.buttonPrefix + std::to_string(i);
@@ -22,6 +23,7 @@ void ToggleButtonPanel::OnCreate() {
         }
         m_KoButtonObj[static_cast<std::size_t>(i)] = button;
         m_KoButtonRenderer[static_cast<std::size_t>(i)] = button->GetComponent<engine::MeshRenderer>();
+        m_KoButtonScaleBK[static_cast<std::size_t>(i)] = button->localScale();
     }
     if (m_ButtonTexture.size() < 2 || m_ButtonColor.size() < 2) {
         world().log().Error(std::string(type().name) + ": m_ButtonTexture and m_ButtonColor expect an off and an on look");
@@ -78,8 +80,9 @@ void ToggleButtonPanel::TapButton(int _buttonNo, onTapButtonComplete _callback) 
     }
     auto& tweens = world().tweens();
     engine::Sequence s = tweens.CreateSequence();
-    s.Append(tweens.Scale(button, m_ScaleUpSize, kPulseSeconds));
-    s.Append(tweens.Scale(button, 1.0f, kPulseSeconds).OnComplete(WhileAlive([cb = std::move(_callback)] {
+    const glm::vec3 rest = m_KoButtonScaleBK[static_cast<std::size_t>(_buttonNo)];
+    s.Append(tweens.Scale(button, rest * m_ScaleUpSize, kPulseSeconds));
+    s.Append(tweens.Scale(button, rest, kPulseSeconds).OnComplete(WhileAlive([cb = std::move(_callback)] {
         if (cb) cb();
     })));
 }

@@ -85,12 +85,17 @@ TEST_P(TogglePanelTest, ATapTogglesOneButtonWithItsSoundAndPulseAndTwoTapsTurnIt
     Enter();
     EXPECT_TRUE(panelObj->Find("Buttons")->activeSelf()) << "the close-up look";
     EXPECT_FALSE(panelObj->Find("ButtonGrp")->activeSelf());
+    // Button 1 carries its size in its scale, as the room's stand-ins do: the pulse grows
+    // from that size and comes back to it.
+    const glm::vec3 rest = Button(1)->localScale();
+    ASSERT_EQ(rest, glm::vec3(0.14f, 0.14f, 0.03f));
     screenObj->Find("CloseUp")->SendMessage("OnButton" + std::to_string(kind().firstHandler + 1));
     Step(3);
-    EXPECT_GT(Button(1)->localScale().x, 1.05f);
+    EXPECT_GT(Button(1)->localScale().x, rest.x * 1.05f);
+    EXPECT_LT(Button(1)->localScale().x, rest.x * 1.25f);
     EXPECT_EQ(Look(1), panel->m_ButtonColor[1]);
     Step(4);
-    EXPECT_EQ(Button(1)->localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(Button(1)->localScale(), rest);
     Tap(1);
     EXPECT_TRUE(AllOff());
     EXPECT_EQ(Count("AudioMixerController.PlayButtonTapSound"), 2);
