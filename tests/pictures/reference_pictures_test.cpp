@@ -46,6 +46,10 @@ std::vector<View> Views() {
                      "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleMenuButtonObj/HowToPlayButton\nsettle\n"
                      "tap CanvasUI/PanelCanvas/HowToPlayBoard/RightButton\nsettle\n"
                      "tap CanvasUI/PanelCanvas/HowToPlayBoard/RightButton\nsettle\n"});
+    // Two drawn clues of the clock room and the tower: the clock's signed hands and the
+    // socket plaque's colours.
+    views.push_back({"clock-closeup", "en", std::string(kStart) + "send PanelWall OnScreenButton 611\nsettle\n"});
+    views.push_back({"socket-plaque", "en", std::string(kStart) + "send PanelWall OnScreenButton 833\nsettle\n"});
     return views;
 }
 
