@@ -1,5 +1,5 @@
-// Every hint and answer page's text, in every language, on every screen shape the game
-// lays out for, measured with the engine's own text layout where the page puts it: it
+// Every hint and answer page's text and every clue on a screen, in every language, on
+// every screen shape the game lays out for, measured with the engine's own text layout where the page puts it: it
 // fits its box (best fit may shrink it, never below the legible size), no word is cut
 // and every character has a glyph. A language still without its text shows the English.
 #include <gtest/gtest.h>
@@ -29,9 +29,9 @@ struct Shape {
 constexpr Shape kShapes[] = {
     {"9:19", 1080, 2340}, {"1:2", 1080, 2160}, {"2:3", 1440, 2160}, {"3:4", 1536, 2048}, {"41:59", 1640, 2360}};
 
-std::vector<std::string> PageSets() {
+std::vector<std::string> Templates(std::initializer_list<const char*> folders) {
     std::vector<std::string> paths;
-    for (const char* folder : {"Hint", "Answer"}) {
+    for (const char* folder : folders) {
         for (const auto& e : fs::directory_iterator(fs::path(ESCAPE_RESOURCES_DIR) / folder)) {
             if (e.path().extension() == ".json") paths.push_back(std::string(folder) + "/" + e.path().stem().string());
         }
@@ -52,7 +52,7 @@ public:
 
     void Measure(const engine::Object& root, const char* shape) {
         for (const engine::Text* text : root.GetComponentsInChildren<engine::Text>(true)) {
-            if (text->term().empty() || !text->bestFit()) continue;
+            if (text->term().empty()) continue;
             const auto* rt = text->object()->GetComponent<engine::RectTransform>();
             const auto rect = rt ? rt->ScreenRect() : std::nullopt;
             if (!rect || rt->RectSize().y <= 0) {
@@ -109,15 +109,27 @@ private:
 
 class RoomTextsFitTest : public testsupport::GameTest {};
 
-TEST_F(RoomTextsFitTest, EveryHintAndAnswerPageFitsItsBoxInEveryLanguageOnEveryScreenShape) {
-    const std::vector<std::string> sets = PageSets();
+TEST_F(RoomTextsFitTest, EveryHintAndAnswerPageAndClueFitsItsBoxInEveryLanguageOnEveryScreenShape) {
+    const std::vector<std::string> sets = Templates({"Hint", "Answer"});
+    const std::vector<std::string> screens = Templates({"Screen"});
     ASSERT_FALSE(sets.empty());
+    ASSERT_FALSE(screens.empty());
     std::size_t measured = 0;
     for (const Shape& shape : kShapes) {
-        // The sets are laid out inside the game's own hint board, as the player sees them.
+        // The sets are laid out inside the game's own hint board and the screens in the
+        // screen host, as the player sees them.
         ASSERT_TRUE(StartNewGameInScene({.width = shape.width, .height = shape.height}));
         TextsFit fit(*world().services().locale);
         ASSERT_TRUE(fit.HasFonts());
+        engine::Object* host = world().Find("PanelWall/PanelWallCanvas");
+        ASSERT_NE(host, nullptr);
+        for (const std::string& path : screens) {
+            engine::Object* screen = world().Instantiate(path, host);
+            ASSERT_NE(screen, nullptr) << path;
+            fit.Measure(*screen, shape.name);
+            world().Destroy(screen);
+        }
+        Step();
         world().SendToTag("UIController", "DispHintBoard");
         Step();
         engine::Object* board = world().FindWithTag("HintBoard");
