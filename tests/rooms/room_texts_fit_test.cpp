@@ -89,6 +89,22 @@ public:
         }
     }
 
+    // Each template created under `parent` as the game creates it, measured and destroyed.
+    void MeasureEach(engine::World& world, const std::vector<std::string>& paths, engine::Object* parent,
+                     const char* shape) {
+        for (const std::string& path : paths) {
+            engine::Object* made = world.Instantiate(path, parent);
+            if (!made) {
+                faults_.push_back(std::string(shape) + " " + path + ": not created");
+                continue;
+            }
+            world.StepFrames(1);
+            Measure(*made, shape);
+            world.Destroy(made);
+            world.StepFrames(1);
+        }
+    }
+
     bool HasFonts() { return fonts_.HasFonts(); }
     std::size_t measured() const { return measured_; }
     std::string Faults() const {
@@ -123,24 +139,12 @@ TEST_F(RoomTextsFitTest, EveryHintAndAnswerPageAndClueFitsItsBoxInEveryLanguageO
         ASSERT_TRUE(fit.HasFonts());
         engine::Object* host = world().Find("PanelWall/PanelWallCanvas");
         ASSERT_NE(host, nullptr);
-        for (const std::string& path : screens) {
-            engine::Object* screen = world().Instantiate(path, host);
-            ASSERT_NE(screen, nullptr) << path;
-            fit.Measure(*screen, shape.name);
-            world().Destroy(screen);
-        }
-        Step();
+        fit.MeasureEach(world(), screens, host, shape.name);
         world().SendToTag("UIController", "DispHintBoard");
         Step();
         engine::Object* board = world().FindWithTag("HintBoard");
         ASSERT_NE(board, nullptr);
-        for (const std::string& path : sets) {
-            engine::Object* set = world().Instantiate(path, board);
-            ASSERT_NE(set, nullptr) << path;
-            fit.Measure(*set, shape.name);
-            world().Destroy(set);
-            Step();
-        }
+        fit.MeasureEach(world(), sets, board, shape.name);
         measured += fit.measured();
         EXPECT_TRUE(fit.ok()) << fit.Faults();
     }
@@ -162,15 +166,7 @@ TEST_F(RoomTextsFitTest, TheTitleAndEveryBoardFitInEveryLanguageOnEveryScreenSha
         engine::Object* title = world().Find("CanvasUI/TitleUIObj");
         ASSERT_NE(title, nullptr);
         fit.Measure(*title, shape.name);
-        engine::Object* layer = world().Find("CanvasUI/PanelCanvas");
-        for (const std::string& path : boards) {
-            engine::Object* board = world().Instantiate(path, layer);
-            ASSERT_NE(board, nullptr) << path;
-            Step();
-            fit.Measure(*board, shape.name);
-            world().Destroy(board);
-            Step();
-        }
+        fit.MeasureEach(world(), boards, world().Find("CanvasUI/PanelCanvas"), shape.name);
         EXPECT_TRUE(fit.ok()) << fit.Faults();
     }
 }
