@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/camera_pos.h"
+#include "engine/locale.h"
 #include "extras/hint.h"
 #include "support/game_fixture.h"
 
@@ -256,6 +257,31 @@ TEST(RoomDataTest, NoClueScreenSpellsItsLocksAnswer) {
                 }
             }
         }
+    }
+}
+
+// The room's own texts (clues, hint and answer pages) are read in every language the
+// game offers: each room term has all twelve, none of them empty.
+TEST(RoomDataTest, EveryRoomTermIsInAllTwelveLanguages) {
+    const json terms = ReadJson(kResources / "Locale" / "terms.json")["terms"];
+    ASSERT_TRUE(terms.is_object());
+    std::size_t roomTerms = 0;
+    std::map<std::string, std::vector<std::string>> lacking;  // language -> terms without it
+    for (auto it = terms.begin(); it != terms.end(); ++it) {
+        const std::string& term = it.key();
+        if (!term.starts_with("Room/") && !term.starts_with("Hint/") && !term.starts_with("Answer/")) continue;
+        ++roomTerms;
+        for (std::string_view code : engine::Localization::Codes()) {
+            const std::string c(code);
+            if (!it.value().contains(c) || !it.value()[c].is_string() || it.value()[c].get<std::string>().empty()) {
+                lacking[c].push_back(term);
+            }
+        }
+    }
+    EXPECT_GT(roomTerms, 0u);
+    for (const auto& [code, missing] : lacking) {
+        ADD_FAILURE() << missing.size() << " of " << roomTerms << " room terms have no " << code << " text, the first "
+                      << missing.front();
     }
 }
 
