@@ -33,6 +33,13 @@ void ToggleButtonPanel::OnCreate() {
 }
 
 void ToggleButtonPanel::InitProc() {
+    // A pulse cut off by the last game's end must not leave a button grown.
+    for (std::size_t i = 0; i < m_KoButtonObj.size(); ++i) {
+        if (engine::Object* button = m_KoButtonObj[i].get()) {
+            world().tweens().KillTweensOf(button);
+            button->SetLocalScale(m_KoButtonRestScale[i]);
+        }
+    }
     DispButtonGrp();
     ClearButtonTexture();
     if (m_HirakiObj) m_HirakiObj->SetLocalEulerAngles(EventIsSet(kind_.eventNo) ? kind_.lidOpen : kind_.lidClosed);
@@ -78,14 +85,12 @@ void ToggleButtonPanel::TapButton(int _buttonNo, onTapButtonComplete _callback) 
         if (_callback) _callback();
         return;
     }
-    auto& tweens = world().tweens();
-    engine::Sequence s = tweens.CreateSequence();
-    // The pulse swells the button from the size it rests at and brings it back there.
-    const glm::vec3 rest = m_KoButtonRestScale[static_cast<std::size_t>(_buttonNo)];
-    s.Append(tweens.Scale(button, rest * m_ScaleUpSize, kPulseSeconds));
-    s.Append(tweens.Scale(button, rest, kPulseSeconds).OnComplete(WhileAlive([cb = std::move(_callback)] {
-        if (cb) cb();
-    })));
+    world()
+        .tweens()
+        .ScalePulse(button, m_KoButtonRestScale[static_cast<std::size_t>(_buttonNo)], m_ScaleUpSize, kPulseSeconds)
+        .OnComplete(WhileAlive([cb = std::move(_callback)] {
+            if (cb) cb();
+        }));
 }
 
 bool ToggleButtonPanel::RequiredEventsSet() const {

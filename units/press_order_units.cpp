@@ -17,7 +17,7 @@ PressOrderUnit::PressOrderUnit(const units::KindShape& shape, int paths, int ans
 std::vector<std::string> PressOrderUnit::PartPaths() const {
     // A kind reads as many paths as it has buttons; a longer list keeps the rest unread.
     std::vector<std::string> paths = m_ButtonPass;
-    const auto buttons = static_cast<std::size_t>(shape().controlCount);
+    const auto buttons = static_cast<std::size_t>(shape().controls.count);
     if (paths.size() > buttons) paths.resize(buttons);
     return paths;
 }

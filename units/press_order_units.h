@@ -16,27 +16,25 @@ namespace game {
 namespace press_order {
 // buttons: the controls; entries: the input's fixed length (0: as long as the answer).
 constexpr units::KindShape Shape(int buttons, int entries, bool press, bool item, bool darkenWhenLeft) {
-    return units::KindShape{
-        .controlCount = buttons,
-        .feedback = press ? units::Feedback::Press : units::Feedback::None,
-        .pressWays = 4,
-        .record = units::RecordAt::Tap,
-        .offColorField = "m_OffColor",
-        .onColorField = "m_OnColor",
-        .lampsOffWhenDestroyed = darkenWhenLeft,
-        .input = units::InputRule::Order,
-        .fixedLength = entries,
-        .guideDots = false,
-        .hintList = false,
-        .itemOption = item,
+    return {
+        .controls = {.count = buttons},
+        .feedback = {.kind = press ? units::Feedback::Press : units::Feedback::None,
+                     .pressWays = 4,
+                     .record = units::RecordAt::Tap},
+        .input = {.rule = units::InputRule::Order, .fixedLength = entries, .guideDots = false},
+        .look = {.lamps = units::Lamps::OnOff,
+                 .offColorField = "m_OffColor",
+                 .onColorField = "m_OnColor",
+                 .lampsOffWhenDestroyed = darkenWhenLeft},
+        .judging = {.hintList = false},
+        .options = {.item = item},
     };
 }
 }  // namespace press_order
 
 // The family's settings and defaults; a kind only names its shape.
-class PressOrderUnit : public units::PuzzleUnit {
+class PressOrderUnit : public units::PuzzleUnit, public units::OnOffLamps {
 public:
-    bool CheckKaito() const { return CheckAngo(); }
     void ClearColor() { ClearAngo(); }
     bool CheckInputAngo(int checkNo) const;
     std::vector<std::string> m_ButtonPass;
@@ -48,8 +46,8 @@ protected:
 
     template <class T>
     static void DescribeKind(engine::TypeBuilder<T>& t) {
-        DescribeUnit(t, T::kShape);
-        BindNumberedTaps(t, "OnButton", 1, T::kShape.controlCount);
+        DescribeUnit(t);
+        BindNumberedTaps(t, "OnButton", 1, T::kShape.controls.count);
         t.template Field<std::vector<std::string>>("m_ButtonPass", &T::m_ButtonPass);
     }
 };

@@ -96,9 +96,9 @@ TEST_F(TowerPlayTest, AfterTheFailedEndingTheSocketsCanBeRearrangedAndTheFinaleP
 }
 
 // The memory cards' page sets, opened as the hint button and the answer button open
-// them: each card of the six pairs face up once over the answer's fifteen pages, the
-// hint's last pages show the first pair, and closing gives the room view its compact
-// panel back.
+// them: each page shows the card it names face up (one more card up on every page that
+// names one, none taken back), the hint's last pages show the first pair, and closing
+// gives the room view its compact panel back.
 TEST_F(TowerPlayTest, MemoryCardPagesTurnThePairsAndGiveThePanelBack) {
     for (int e : game::HintController::kHintOrder) {
         if (e == 92) break;
@@ -115,11 +115,18 @@ TEST_F(TowerPlayTest, MemoryCardPagesTurnThePairsAndGiveThePanelBack) {
     struct Case {
         const char* open;
         const char* board;
-        int pages;
+        std::vector<int> upPerPage;  // how many cards are face up on each page
         std::vector<int> upAtEnd;
     };
-    const Case cases[] = {{"DispHintBoard", "HintBoard/Hint92", 7, {0, 6}},
-                          {"DispAnswerBoard", "AnswerBoard/Answer92", 15, {0, 6, 3, 4, 7, 9, 2, 11, 1, 10, 5, 8}}};
+    const Case cases[] = {
+        {"DispHintBoard", "HintBoard/Hint92", {0, 0, 0, 0, 1, 2, 2}, {0, 6}},
+        {"DispAnswerBoard", "AnswerBoard/Answer92", {3, 4, 4, 5, 6, 6, 7, 8, 8, 9, 10, 10, 11, 12, 12},
+         {0, 6, 3, 4, 7, 9, 2, 11, 1, 10, 5, 8}}};
+    auto upCount = [&] {
+        int n = 0;
+        for (int i = 0; i < 12; ++i) n += up(i) ? 1 : 0;
+        return n;
+    };
     for (const Case& c : cases) {
         world().SendToTag("UIController", c.open);
         Step(30);
@@ -127,11 +134,15 @@ TEST_F(TowerPlayTest, MemoryCardPagesTurnThePairsAndGiveThePanelBack) {
         ASSERT_NE(setObj, nullptr) << c.board;
         auto* set = setObj->GetComponent<game::PageSet>();
         EXPECT_FALSE(panel->Find("PanelGrp")->activeSelf()) << c.board;  // the separate cards show
-        for (int page = 1; page < c.pages; ++page) {
-            set->OnRightButton();
-            Step(15);
+        const int pages = static_cast<int>(c.upPerPage.size());
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) {
+                set->OnRightButton();
+                Step(15);
+            }
+            EXPECT_EQ(upCount(), c.upPerPage[static_cast<std::size_t>(page)]) << c.board << " page " << page;
         }
-        EXPECT_EQ(set->m_PageNo, c.pages - 1) << c.board;
+        EXPECT_EQ(set->m_PageNo, pages - 1) << c.board;
         for (int i : c.upAtEnd) EXPECT_TRUE(up(i)) << c.board << " card " << i;
         world().FindWithTag(std::string(c.board).substr(0, std::string(c.board).find('/')))->SendMessage("CloseProc");
         Step(30);
