@@ -281,11 +281,7 @@ void Renderer::SyncAtlas() {
 void Renderer::DrawText(const Text& text, const UiRect& rect, float pixelScale, float alpha) {
     const std::string content = text.text();
     if (content.empty() || rect.Empty()) return;
-    TextStyle style;
-    style.pixelSize = static_cast<float>(std::max(text.fontSize(), 1)) * pixelScale;
-    style.alignment = text.alignment();
-    style.bestFit = text.bestFit();
-    style.minPixelSize = static_cast<float>(std::max(text.minSize(), 1)) * pixelScale;
+    const TextStyle style = StyleOf(text, pixelScale);
     char key[160];
     std::snprintf(key, sizeof key, "|%.2f|%.2f|%.2f|%.2f|%.2f|%d|%d|%.2f", rect.x, rect.y, rect.width, rect.height,
                   style.pixelSize, static_cast<int>(style.alignment), style.bestFit ? 1 : 0, style.minPixelSize);

@@ -53,7 +53,18 @@ void MemoryCardPoser::Face(int card, bool up) const {
     if (engine::Object* c = m_PanelObj[static_cast<std::size_t>(card)].get()) c->SetLocalEulerAngles(up ? kUp : kDown);
 }
 
+void MemoryCardPoser::RaisePages(PageSet& set) {
+    for (const engine::Ref<engine::Object>& ref : set.m_PageObj) {
+        if (engine::Object* page = ref.get()) {
+            glm::vec3 at = page->localPosition();
+            at.y = kPageY;
+            page->SetLocalPosition(at);
+        }
+    }
+}
+
 void ZelHint92::BackUpGameObjectState() {
+    MemoryCardPoser::RaisePages(*this);
     cards.Find(*this);
     cards.Send("StartHint");
 }
@@ -66,6 +77,7 @@ void ZelHint92::SetObjectState() {
 void ZelHint92::RestoreGameObject() { cards.Send("EndHint"); }
 
 void ZelAnswer92::BackUpGameObjectState() {
+    MemoryCardPoser::RaisePages(*this);
     cards.Find(*this);
     cards.Send("StartHint");
     for (int card : kRedPair) cards.Face(card, true);
