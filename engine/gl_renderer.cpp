@@ -281,11 +281,7 @@ void Renderer::SyncAtlas() {
 void Renderer::DrawText(const Text& text, const UiRect& rect, float pixelScale, float alpha) {
     const std::string content = text.text();
     if (content.empty() || rect.Empty()) return;
-    TextStyle style;
-    style.pixelSize = static_cast<float>(std::max(text.fontSize(), 1)) * pixelScale;
-    style.alignment = text.alignment();
-    style.bestFit = text.bestFit();
-    style.minPixelSize = static_cast<float>(std::max(text.minSize(), 1)) * pixelScale;
+    const TextStyle style = StyleOf(text, pixelScale);
     char key[160];
     std::snprintf(key, sizeof key, "|%.2f|%.2f|%.2f|%.2f|%.2f|%d|%d|%.2f", rect.x, rect.y, rect.width, rect.height,
                   style.pixelSize, static_cast<int>(style.alignment), style.bestFit ? 1 : 0, style.minPixelSize);
@@ -357,6 +353,7 @@ void Renderer::DrawUi(World& world, glm::ivec2 target, const PixelRect& view) {
         const Color& c = item.graphic->color();
         glColor4f(c.r, c.g, c.b, c.a * item.alpha);
         if (texture) {
+            glDisable(GL_LIGHTING);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, texture);
         }
@@ -454,11 +451,13 @@ void Renderer::DrawView(World& world, const Camera& camera, bool headLight) {
         glLoadMatrixf(glm::value_ptr(view * r.object()->WorldMatrix()));
         glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
         glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
-        // A picture on a quad (a page of a letter, a drawn sign) is tinted by the
-        // material's colour and lit like the rest; a missing one leaves the quad flat.
+        // A picture on a quad (a page of a letter, a drawn sign, a toggle's face) is
+        // tinted by the material's colour and not shaded, so that it reads the same on
+        // every wall whichever way the light falls; a missing one leaves the quad flat.
         const std::string& picture = r.material().texture;
         const unsigned texture = picture.empty() || mesh.texCoords.empty() ? 0 : SpriteTexture(world, picture);
         if (texture) {
+            glDisable(GL_LIGHTING);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, texture);
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -468,6 +467,7 @@ void Renderer::DrawView(World& world, const Camera& camera, bool headLight) {
         if (texture) {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_TEXTURE_2D);
+            glEnable(GL_LIGHTING);
         }
     };
     for (Object* root : world.Roots()) {

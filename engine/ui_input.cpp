@@ -93,7 +93,7 @@ private:
     std::vector<Layer> layers_;
 };
 
-enum class Phase { Down, Up, Click };
+enum class Phase { Down, Up, Click, Drag };
 
 template <class H>
 H* HandlerOf(Component* c) {
@@ -106,6 +106,7 @@ bool IsHandlerFor(Phase phase, Component* c) {
         case Phase::Down: return HandlerOf<PointerDownHandler>(c) != nullptr;
         case Phase::Up: return HandlerOf<PointerUpHandler>(c) != nullptr;
         case Phase::Click: return HandlerOf<PointerClickHandler>(c) != nullptr;
+        case Phase::Drag: return HandlerOf<PointerDragHandler>(c) != nullptr;
     }
     return false;
 }
@@ -120,6 +121,9 @@ bool Call(Phase phase, Component* c, const PointerEvent& e) {
             return false;
         case Phase::Click:
             if (auto* h = HandlerOf<PointerClickHandler>(c)) return h->OnPointerClick(e);
+            return false;
+        case Phase::Drag:
+            if (auto* h = HandlerOf<PointerDragHandler>(c)) return h->OnDrag(e);
             return false;
     }
     return false;
@@ -201,31 +205,90 @@ const DrawItem* PathItem(const Object& o, const std::vector<DrawItem>& items) {
     return nullptr;
 }
 
-glm::vec2 AimPoint(const DrawItem& item) {
-    const UiRect visible = item.rect.Intersect(item.clip);
-    return visible.Empty() ? item.rect.Center() : visible.Center();
+const DrawItem* HitIn(const std::vector<DrawItem>& items, glm::vec2 position) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->takesTaps && it->clip.Contains(position) && it->rect.Contains(position)) return &*it;
+    }
+    return nullptr;
+}
+
+// The first object from `start` up with a handler of any phase.
+Object* AnyHandlerObject(Object* start) {
+    for (Object* o = start; o; o = o->parent()) {
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            Component* c = o->GetComponentAt(i);
+            if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return o;
+        }
+    }
+    return nullptr;
+}
+
+// The widget's rect on screen for a widget that takes no taps: its drawn graphic, else
+// its rect transform.
+std::optional<UiRect> ShownRect(const std::vector<DrawItem>& items, const Object& widget) {
+    for (const DrawItem& item : items) {
+        if (item.graphic->object() == &widget) return item.rect.Intersect(item.clip);
+    }
+    const auto* rt = widget.GetComponent<RectTransform>();
+    const std::optional<UiRect> rect = rt ? rt->ScreenRect() : std::nullopt;
+    if (!rect) return std::nullopt;
+    const ScreenSize& screen = widget.world().services().screen;
+    return rect->Intersect(UiRect{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)});
+}
+
+Aim AimIn(const std::vector<DrawItem>& items, const Object& widget) {
+    Aim aim;
+    if (!widget.activeInHierarchy()) {
+        aim.reason = "inactive";
+        return aim;
+    }
+    const DrawItem* item = PathItem(widget, items);
+    aim.takesTaps = item != nullptr;
+    // The clip starts as the screen, so this is also the part inside the screen.
+    const std::optional<UiRect> shown = item ? item->rect.Intersect(item->clip) : ShownRect(items, widget);
+    if (shown && !shown->Empty()) aim.visible = shown;
+    if (!aim.takesTaps) aim.reason = "takes no taps (no drawn graphic with hit test on)";
+    if (!aim.visible) {
+        if (aim.reason.empty()) aim.reason = "off screen";
+        return aim;
+    }
+    aim.point = aim.visible->Center();
+    const DrawItem* top = HitIn(items, aim.point);
+    aim.hit = top ? top->graphic->object() : nullptr;
+    Object* handler = AnyHandlerObject(aim.hit);
+    aim.reached = handler ? handler : aim.hit;
+    Object* own = aim.takesTaps ? AnyHandlerObject(const_cast<Object*>(&widget)) : nullptr;
+    aim.reachesWidget =
+        aim.takesTaps && (aim.hit == &widget || (aim.hit && aim.hit->IsChildOf(&widget) && own && handler == own));
+    if (aim.takesTaps && !aim.reachesWidget) {
+        aim.reason = "covered by " + (aim.reached ? aim.reached->Path() : std::string("nothing"));
+    }
+    return aim;
+}
+
+TapResult ByAim(Object& widget, Phase* only) {
+    const std::vector<DrawItem> items = DrawList(widget.world());
+    const Aim aim = AimIn(items, widget);
+    if (!aim.reason.empty()) {
+        TapResult r;
+        r.hit = aim.hit;
+        r.reason = aim.reason;
+        return r;
+    }
+    PointerEvent e{aim.point, aim.hit};
+    TapResult r = only ? Deliver(*only, aim.hit, e) : FullTap(aim.hit, e);
+    r.at = aim.point;
+    return r;
 }
 
 TapResult ByPath(World& world, std::string_view path, Phase* only) {
-    TapResult r;
     Object* o = world.Find(path);
     if (!o) {
+        TapResult r;
         r.reason = "no object at that path";
         return r;
     }
-    r.hit = o;
-    if (!o->activeInHierarchy()) {
-        r.reason = "inactive";
-        return r;
-    }
-    const std::vector<DrawItem> items = DrawList(world);
-    const DrawItem* item = PathItem(*o, items);
-    if (!item) {
-        r.reason = "takes no taps (no drawn graphic with hit test on)";
-        return r;
-    }
-    PointerEvent e{AimPoint(*item), o};
-    return only ? Deliver(*only, o, e) : FullTap(o, e);
+    return ByAim(*o, only);
 }
 
 TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
@@ -236,7 +299,9 @@ TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
         return r;
     }
     PointerEvent e{position, hit};
-    return only ? Deliver(*only, hit, e) : FullTap(hit, e);
+    TapResult r = only ? Deliver(*only, hit, e) : FullTap(hit, e);
+    r.at = position;
+    return r;
 }
 
 bool WillingHandler(const Object& o) {
@@ -267,11 +332,11 @@ std::vector<DrawItem> DrawList(World& world) {
 
 Object* HitAt(World& world, glm::vec2 position) {
     const std::vector<DrawItem> items = DrawList(world);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (it->takesTaps && it->clip.Contains(position) && it->rect.Contains(position)) return it->graphic->object();
-    }
-    return nullptr;
+    const DrawItem* top = HitIn(items, position);
+    return top ? top->graphic->object() : nullptr;
 }
+
+Aim AimAt(World& world, const Object& widget) { return AimIn(DrawList(world), widget); }
 
 TapResult TapAt(World& world, glm::vec2 position) { return ByPosition(world, position, nullptr); }
 TapResult DownAt(World& world, glm::vec2 position) {
@@ -292,21 +357,7 @@ TapResult UpPath(World& world, std::string_view path) {
     return ByPath(world, path, &p);
 }
 
-TapResult TapObject(Object& object) {
-    TapResult r;
-    r.hit = &object;
-    if (!object.activeInHierarchy()) {
-        r.reason = "inactive";
-        return r;
-    }
-    const std::vector<DrawItem> items = DrawList(object.world());
-    const DrawItem* item = PathItem(object, items);
-    if (!item) {
-        r.reason = "takes no taps (no drawn graphic with hit test on)";
-        return r;
-    }
-    return FullTap(&object, PointerEvent{AimPoint(*item), &object});
-}
+TapResult TapObject(Object& object) { return ByAim(object, nullptr); }
 
 std::vector<Object*> TappableObjects(World& world) {
     const std::vector<DrawItem> items = DrawList(world);
@@ -326,8 +377,8 @@ std::vector<Object*> TappableObjects(World& world) {
         }
         if (!handler || !WillingHandler(*handler)) continue;
         // Name the handler's own object when a tap by path reaches it, else the graphic
-        // whose tap bubbles up to it.
-        add(PathItem(*handler, items) ? handler : g);
+        // whose tap bubbles up to it; either only when a finger reaches it now.
+        if (Object* named = PathItem(*handler, items) ? handler : g; AimIn(items, *named).reason.empty()) add(named);
     }
     return out;
 }
@@ -374,6 +425,16 @@ TapResult Pointer::Release(World& world, glm::vec2 position) {
     TapResult click = Deliver(Phase::Click, still, e);
     if (click.delivered || !up.delivered) return click;
     return up;
+}
+
+TapResult Pointer::Move(World&, glm::vec2 position) {
+    Object* pressed = pressHit_.get();
+    if (!pressed_ || !pressed || !pressed->activeInHierarchy()) {
+        TapResult r;
+        r.reason = "nothing is pressed";
+        return r;
+    }
+    return Deliver(Phase::Drag, pressed, PointerEvent{position, pressed});
 }
 
 }  // namespace engine::ui

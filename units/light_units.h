@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "units/puzzle_unit.h"
+#include "units/lamp_buttons.h"
 
 namespace game {
 
 namespace light_units {
 inline constexpr int BUTTON_OFF = 0;
 inline constexpr int BUTTON_ON = 1;
+inline constexpr float kLampPress = 0.01f;
 
 constexpr units::KindShape Shape(int lamps, units::Feedback feedback, const char* rootTagField,
                                  const char* pressOptionField) {
@@ -32,49 +33,32 @@ constexpr units::KindShape Shape(int lamps, units::Feedback feedback, const char
 }
 }  // namespace light_units
 
-// The family: lamp paths in m_ButtonPass, an answer of one 0 or 1 per lamp.
-class LightUnit : public units::PuzzleUnit, public units::OnOffLamps {
-public:
-    std::vector<std::string> m_ButtonPass;
-    void ClearColor() { ClearAngo(); }
-
-protected:
-    LightUnit(const units::KindShape& shape, float press);
-    std::vector<std::string> PartPaths() const override { return m_ButtonPass; }
-    template <class T>
-    static void DescribeKind(engine::TypeBuilder<T>& t) {
-        DescribeUnit(t);
-        BindNumberedTaps(t, "OnButton", 1, T::kShape.input.fixedLength);
-        t.template Field<std::vector<std::string>>("m_ButtonPass", &T::m_ButtonPass);
-    }
-};
-
 // Eight lamps that never move, so taps are taken at any rate.
-class UnitShikakeButtonColor8 : public LightUnit {
+class UnitShikakeButtonColor8 : public units::LampButtonsUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonColor8)
 public:
     static constexpr units::KindShape kShape = light_units::Shape(8, units::Feedback::None, "m_TagName", nullptr);
     static void Describe(engine::TypeBuilder<UnitShikakeButtonColor8>& t) { DescribeKind(t); }
-    UnitShikakeButtonColor8() : LightUnit(kShape, 0.05f) {}
+    UnitShikakeButtonColor8() : LampButtonsUnit(kShape, 8, 8, 0.05f) {}
 };
 
 // Nine lamps under the room, each pressed in after it changes.
-class UnitShikakeButtonOshiColor9 : public LightUnit {
+class UnitShikakeButtonOshiColor9 : public units::LampButtonsUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshiColor9)
 public:
     static constexpr units::KindShape kShape = light_units::Shape(9, units::Feedback::Press, nullptr, nullptr);
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiColor9>& t) { DescribeKind(t); }
-    UnitShikakeButtonOshiColor9() : LightUnit(kShape, 0.01f) {}
+    UnitShikakeButtonOshiColor9() : LampButtonsUnit(kShape, 9, 9, light_units::kLampPress) {}
 };
 
 // Ten lamps, pressed in only when m_OnMoveButton is set.
-class UnitShikakeButtonOshiColor10 : public LightUnit {
+class UnitShikakeButtonOshiColor10 : public units::LampButtonsUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshiColor10)
 public:
     static constexpr units::KindShape kShape =
         light_units::Shape(10, units::Feedback::Press, "m_TagName", "m_OnMoveButton");
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiColor10>& t) { DescribeKind(t); }
-    UnitShikakeButtonOshiColor10() : LightUnit(kShape, 0.01f) { m_OnMoveButton = false; }
+    UnitShikakeButtonOshiColor10() : LampButtonsUnit(kShape, 10, 10, light_units::kLampPress) { m_OnMoveButton = false; }
 };
 
 }  // namespace game

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "units/puzzle_unit.h"
+#include "units/lamp_buttons.h"
 
 namespace game {
 
 namespace press_order {
+inline constexpr float kPressDistance = 0.01f;
+
 // buttons: the controls; entries: the input's fixed length (0: as long as the answer).
 constexpr units::KindShape Shape(int buttons, int entries, bool press, bool item, bool darkenWhenLeft) {
     return {
@@ -32,24 +34,15 @@ constexpr units::KindShape Shape(int buttons, int entries, bool press, bool item
 }
 }  // namespace press_order
 
-// The family's settings and defaults; a kind only names its shape.
-class PressOrderUnit : public units::PuzzleUnit, public units::OnOffLamps {
+// The family: a kind only names its shape.
+class PressOrderUnit : public units::LampButtonsUnit {
 public:
-    void ClearColor() { ClearAngo(); }
     bool CheckInputAngo(int checkNo) const;
-    std::vector<std::string> m_ButtonPass;
 
 protected:
     // paths: the default number of button paths, of which the first `buttons` are read.
-    PressOrderUnit(const units::KindShape& shape, int paths, int answer);
-    std::vector<std::string> PartPaths() const override;
-
-    template <class T>
-    static void DescribeKind(engine::TypeBuilder<T>& t) {
-        DescribeUnit(t);
-        BindNumberedTaps(t, "OnButton", 1, T::kShape.controls.count);
-        t.template Field<std::vector<std::string>>("m_ButtonPass", &T::m_ButtonPass);
-    }
+    PressOrderUnit(const units::KindShape& shape, int paths, int answer)
+        : LampButtonsUnit(shape, paths, answer, press_order::kPressDistance) {}
 };
 
 class UnitShikakeJunbanOshi5 : public PressOrderUnit {

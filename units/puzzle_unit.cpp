@@ -117,8 +117,12 @@ engine::Object* PuzzleUnit::Root() {
 engine::Object* PuzzleUnit::FindUnderRoot(const std::string& path, const char* what) {
     engine::Object* root = Root();
     if (!root) return nullptr;
-    const std::string full = shape_.controls.commonPrefix && !path.empty() ? m_ObjKyotsuPass + path : path;
+    const bool prefixed = shape_.controls.commonPrefix && !path.empty();
+    const std::string full = prefixed ? m_ObjKyotsuPass + path : path;
     engine::Object* found = path.empty() ? nullptr : root->Find(full);
+    // A path that comes back to where the search started (empty, ".", a bare slash) names
+    // the root or the prefix's group itself, which would then be moved, painted or hidden.
+    if (found == root || (prefixed && found == root->Find(m_ObjKyotsuPass))) found = nullptr;
     if (!found) {
         world().log().Error(std::string(type().name) + ": no " + what + " \"" + full + "\" under \"" + m_TagName +
                             "\"");

@@ -123,8 +123,8 @@ public:
     // "<kind> on <path>", the start of the unit's log lines.
     std::string me() const;
     // The one path resolver of the unit's room objects: `path` after the common prefix
-    // under the root. An empty path names nothing (it would be the root or the prefix's
-    // group itself): it is logged and found as no object, as is a path that leads nowhere.
+    // under the root. A path that names the root or the prefix's group itself (empty, ".")
+    // names nothing: it is logged and found as no object, as is a path that leads nowhere.
     engine::Object* FindUnderRoot(const std::string& path, const char* what);
 
 protected:

@@ -1,5 +1,7 @@
 #include "units/unit_looks.h"
 
+#include <type_traits>
+
 #include "engine/object.h"
 #include "engine/tween.h"
 #include "engine/ui_widgets.h"
@@ -25,24 +27,23 @@ void TrimToKeptWidth(PuzzleUnit& unit, V& table) {
     table.resize(most);
 }
 
-template <class W>
-W* ElementAt(const std::vector<engine::Ref<W>>& elements, std::size_t entry) {
-    return entry < elements.size() ? elements[entry].get() : nullptr;
-}
 }  // namespace
 
-template <class W>
-std::vector<engine::Ref<W>> FindElements(PuzzleUnit& unit, const char* what) {
-    std::vector<engine::Ref<W>> out;
+template <class W, class Base>
+void UiLook<W, Base>::FindLook(PuzzleUnit& unit) {
+    const char* what = std::is_same_v<W, engine::Text> ? "text" : "image";
+    elements_.clear();
     for (std::size_t i = 1; i <= unit.input().size(); ++i) {
         const std::string path = unit.shape().look.path + std::to_string(i);
         engine::Object* o = unit.object()->Find(path);
         W* element = o ? o->GetComponent<W>() : nullptr;
         if (!element) unit.world().log().Error(unit.me() + ": no " + what + " at \"" + path + "\"");
-        out.emplace_back(element);
+        elements_.emplace_back(element);
     }
-    return out;
 }
+template class UiLook<engine::Text>;
+template class UiLook<engine::Image>;
+template class UiLook<engine::Image, AngleTable>;
 
 float AngleTable::EntryAngle(std::size_t, int value) const {
     return value >= 0 && static_cast<std::size_t>(value) < m_Table.size() ? m_Table[static_cast<std::size_t>(value)]
@@ -51,13 +52,9 @@ float AngleTable::EntryAngle(std::size_t, int value) const {
 
 void AngleTable::CheckLook(PuzzleUnit& unit) { TrimToKeptWidth(unit, m_Table); }
 
-void TextLook::FindLook(PuzzleUnit& unit) { texts_ = FindElements<engine::Text>(unit, "text"); }
-
 void TextLook::DrawEntry(PuzzleUnit&, std::size_t entry, int value, bool) {
-    if (engine::Text* text = ElementAt(texts_, entry)) text->SetText(EntryText(entry, value));
+    if (engine::Text* text = Element(entry)) text->SetText(EntryText(entry, value));
 }
-
-void SpriteLook::FindLook(PuzzleUnit& unit) { images_ = FindElements<engine::Image>(unit, "image"); }
 
 void SpriteLook::CheckLook(PuzzleUnit& unit) { TrimToKeptWidth(unit, m_SpriteList); }
 
@@ -68,13 +65,11 @@ std::string SpriteLook::EntrySprite(std::size_t, int value) const {
 }
 
 void SpriteLook::DrawEntry(PuzzleUnit&, std::size_t entry, int value, bool) {
-    if (engine::Image* image = ElementAt(images_, entry)) image->SetSprite(EntrySprite(entry, value));
+    if (engine::Image* image = Element(entry)) image->SetSprite(EntrySprite(entry, value));
 }
 
-void RotationLook::FindLook(PuzzleUnit& unit) { images_ = FindElements<engine::Image>(unit, "image"); }
-
 void RotationLook::DrawEntry(PuzzleUnit&, std::size_t entry, int value, bool) {
-    if (engine::Image* image = ElementAt(images_, entry)) {
+    if (engine::Image* image = Element(entry)) {
         image->object()->SetLocalEulerAngles({0.0f, 0.0f, EntryAngle(entry, value)});
     }
 }

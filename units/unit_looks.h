@@ -64,25 +64,33 @@ public:
     }
 };
 
-class TextLook : public UnitLook {
+// One UI element W per entry, at the shape's path followed by the entry's number from 1;
+// the whole input shows after every change.
+template <class W, class Base = UnitLook>
+class UiLook : public Base {
 public:
     void FindLook(PuzzleUnit& unit) override;
-    void DrawEntry(PuzzleUnit& unit, std::size_t entry, int value, bool animate) override;
     bool DrawsEveryEntry() const override { return true; }
 
+protected:
+    W* Element(std::size_t entry) const { return entry < elements_.size() ? elements_[entry].get() : nullptr; }
+
 private:
-    std::vector<engine::Ref<engine::Text>> texts_;
+    std::vector<engine::Ref<W>> elements_;
 };
 
-class SpriteLook : public UnitLook {
+class TextLook : public UiLook<engine::Text> {
+public:
+    void DrawEntry(PuzzleUnit& unit, std::size_t entry, int value, bool animate) override;
+};
+
+class SpriteLook : public UiLook<engine::Image> {
 public:
     std::vector<std::string> m_SpriteList;
 
-    void FindLook(PuzzleUnit& unit) override;
     void CheckLook(PuzzleUnit& unit) override;
     int Steps(std::size_t) const override { return static_cast<int>(m_SpriteList.size()); }
     void DrawEntry(PuzzleUnit& unit, std::size_t entry, int value, bool animate) override;
-    bool DrawsEveryEntry() const override { return true; }
     // The picture an entry shows at a value; the default reads m_SpriteList.
     virtual std::string EntrySprite(std::size_t entry, int value) const;
 
@@ -90,20 +98,12 @@ public:
     static void DescribeLook(engine::TypeBuilder<T>& t, const LookShape& s) {
         if (s.spriteField) t.template Field<std::vector<std::string>>(s.spriteField, &T::m_SpriteList);
     }
-
-private:
-    std::vector<engine::Ref<engine::Image>> images_;
 };
 
 // UI images turned to local Euler (0, 0, angle).
-class RotationLook : public AngleTable {
+class RotationLook : public UiLook<engine::Image, AngleTable> {
 public:
-    void FindLook(PuzzleUnit& unit) override;
     void DrawEntry(PuzzleUnit& unit, std::size_t entry, int value, bool animate) override;
-    bool DrawsEveryEntry() const override { return true; }
-
-private:
-    std::vector<engine::Ref<engine::Image>> images_;
 };
 
 // The entry's part at its angle about the unit's Type axis. A tap's turn there is the

@@ -111,6 +111,45 @@ TEST(Driver, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_EQ(at(999, 1), (std::vector<int>{0, 0, 0}));
 }
 
+// A tap by path is a finger at the centre of what shows of the widget; "where" tells that
+// part and what a tap there would reach instead.
+TEST(Driver, TapsByPathGoWhereAFingerCanReach) {
+    TempDir dir;
+    const DriverRun run = RunDriver(dir, FixtureArgs("WhereScene"),
+                                    "where UI/Edge\n"         // 0
+                                    "tap UI/Edge\n"           // 1
+                                    "where UI/Far\n"          // 2
+                                    "tap UI/Far\n"            // 3
+                                    "where UI/Under\n"        // 4
+                                    "tap UI/Under\n"          // 5
+                                    "where UI/Under/Label\n"  // 6
+                                    "buttons\n"               // 7
+                                    "where UI/Nothing\n"      // 8
+                                    "where\n");               // 9
+    ASSERT_EQ(run.answers.size(), 10u);
+    const auto& a = run.answers;
+    using Rect = std::vector<double>;
+    // Half off the right edge of the 1000-pixel screen: the half that shows, tapped in its middle.
+    EXPECT_EQ(a[0]["rect"].get<Rect>(), (Rect{900, 250, 1000, 350}));
+    EXPECT_FALSE(a[0].contains("covered_by"));
+    EXPECT_EQ(a[1]["delivered"], true);
+    EXPECT_EQ(a[1]["handler"], "UI/Edge");
+    EXPECT_EQ(a[1]["at"].get<Rect>(), (Rect{950, 300}));
+    // Wholly below the screen.
+    EXPECT_TRUE(a[2]["rect"].is_null());
+    EXPECT_EQ(a[3]["delivered"], false);
+    EXPECT_EQ(a[3]["reason"], "off screen");
+    // A blocker without a handler over its centre.
+    EXPECT_EQ(a[4]["rect"].get<Rect>(), (Rect{350, 1450, 650, 1550}));
+    EXPECT_EQ(a[4]["covered_by"], "UI/Cover");
+    EXPECT_EQ(a[5]["delivered"], false);
+    EXPECT_EQ(a[5]["reason"], "covered by UI/Cover");
+    EXPECT_EQ(a[6]["takes_taps"], false);
+    EXPECT_EQ(a[7]["buttons"].get<std::vector<std::string>>(), std::vector<std::string>{"UI/Edge"});
+    EXPECT_TRUE(a[8].contains("error"));
+    EXPECT_TRUE(a[9].contains("error"));
+}
+
 TEST(Driver, SendParsesItsArgumentAsIntFloatBoolOrText) {
     struct Case {
         const char* arg;

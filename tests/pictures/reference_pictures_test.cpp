@@ -50,6 +50,15 @@ std::vector<View> Views() {
     // socket plaque's colours.
     views.push_back({"clock-closeup", "en", std::string(kStart) + "send PanelWall OnScreenButton 611\nsettle\n"});
     views.push_back({"socket-plaque", "en", std::string(kStart) + "send PanelWall OnScreenButton 833\nsettle\n"});
+    // The all-done hint page (every step skipped, the game continued) in three scripts:
+    // right to left, without spaces, and long Cyrillic words.
+    const std::string allDone = std::string(kStart) +
+                                "send UIController DispTestSkipBoard\nsettle\n"
+                                "tap CanvasUI/PanelCanvas/TestSkipBoard/P1Obj/NextButton\nsettle\n"
+                                "tap CanvasUI/PanelCanvas/TestSkipBoard/P2Obj/SkipButton38\nsettle\n"
+                                "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/LoadButton\nsettle\n"
+                                "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/HintButton\nsettle\n";
+    for (const char* lang : {"ja", "ar", "ru"}) views.push_back({std::string("hint-") + lang, lang, allDone});
     return views;
 }
 

@@ -125,6 +125,7 @@ class MakeRoomTest(RoomFixture):
             ("zone-a.json", lambda d: d["screens"][0]["targets"][0].update(over="Nowhere"), "no described object 'Nowhere'"),
             ("zone-a.json", lambda d: d["screens"][1].pop("back"), "locked exactly when"),
             ("zone-a.json", lambda d: d["objects"][0].update(shape="cone"), "unknown shape 'cone'"),
+            ("zone-a.json", lambda d: d["objects"][0].update(shape="sphere", picture="Sign"), "a picture is laid on a quad"),
             ("zone-a.json", lambda d: d["screens"].append(copy.deepcopy(d["screens"][1])), "described twice"),
             ("steps.json", lambda d: d["steps"].pop(), "37 steps"),
             ("steps.json", lambda d: d["steps"][4].update(events=[6]) or d["steps"][5].update(events=[5]),
