@@ -93,7 +93,7 @@ private:
     std::vector<Layer> layers_;
 };
 
-enum class Phase { Down, Up, Click };
+enum class Phase { Down, Up, Click, Drag };
 
 template <class H>
 H* HandlerOf(Component* c) {
@@ -106,6 +106,7 @@ bool IsHandlerFor(Phase phase, Component* c) {
         case Phase::Down: return HandlerOf<PointerDownHandler>(c) != nullptr;
         case Phase::Up: return HandlerOf<PointerUpHandler>(c) != nullptr;
         case Phase::Click: return HandlerOf<PointerClickHandler>(c) != nullptr;
+        case Phase::Drag: return HandlerOf<PointerDragHandler>(c) != nullptr;
     }
     return false;
 }
@@ -120,6 +121,9 @@ bool Call(Phase phase, Component* c, const PointerEvent& e) {
             return false;
         case Phase::Click:
             if (auto* h = HandlerOf<PointerClickHandler>(c)) return h->OnPointerClick(e);
+            return false;
+        case Phase::Drag:
+            if (auto* h = HandlerOf<PointerDragHandler>(c)) return h->OnDrag(e);
             return false;
     }
     return false;
@@ -422,6 +426,16 @@ TapResult Pointer::Release(World& world, glm::vec2 position) {
     TapResult click = Deliver(Phase::Click, still, e);
     if (click.delivered || !up.delivered) return click;
     return up;
+}
+
+TapResult Pointer::Move(World&, glm::vec2 position) {
+    Object* pressed = pressHit_.get();
+    if (!pressed_ || !pressed || !pressed->activeInHierarchy()) {
+        TapResult r;
+        r.reason = "nothing is pressed";
+        return r;
+    }
+    return Deliver(Phase::Drag, pressed, PointerEvent{position, pressed});
 }
 
 }  // namespace engine::ui

@@ -104,6 +104,8 @@ class Pointer {
 public:
     TapResult Press(World& world, glm::vec2 position);
     TapResult Release(World& world, glm::vec2 position);
+    // The finger moved while down: what took the press and handles drags follows it.
+    TapResult Move(World& world, glm::vec2 position);
     bool pressed() const { return pressed_; }
 
 private:

@@ -51,6 +51,12 @@ public:
     virtual bool OnPointerClick(const PointerEvent& e) = 0;
     virtual bool AcceptsPointer() const { return true; }
 };
+// Moves of the finger while it stays down, sent to what the press went to.
+class PointerDragHandler {
+public:
+    virtual ~PointerDragHandler() = default;
+    virtual bool OnDrag(const PointerEvent& e) = 0;
+};
 
 // C++ listeners. Invoking works on a copy, so a listener may add or remove
 // listeners (or destroy the owner's object) while it runs.
@@ -217,10 +223,12 @@ public:
 };
 
 // A horizontal slider, min at the left. A press sets the value from where it lands
-// on the slider's rect (a tap by path lands in the middle). A change runs the bound
-// calls with the new value as a float (unless a call names its own argument), then
-// the C++ listeners.
-class Slider : public Component, public PointerDownHandler {
+// on the slider's rect (a tap by path lands in the middle), and so does every move of
+// the finger that stays down after it. A change runs the bound calls with the new value
+// as a float (unless a call names its own argument), then the C++ listeners. The value
+// shows on the optional fill (its anchors span from the left to the value) and handle
+// (anchored at the value), whatever sets it.
+class Slider : public Component, public PointerDownHandler, public PointerDragHandler {
     ESC_COMPONENT_TYPE(Slider)
 public:
     static void Describe(TypeBuilder<Slider>& t);
@@ -230,6 +238,8 @@ public:
     float m_MaxValue = 1.0f;
     bool m_WholeNumbers = false;
     bool m_Interactable = true;
+    Ref<RectTransform> m_FillRect;
+    Ref<RectTransform> m_HandleRect;
     std::vector<OpCall> m_OnValueChanged;
     UiEvent<float> onValueChanged;
 
@@ -246,10 +256,16 @@ public:
     bool IsInteractable() const;
 
     bool OnPointerDown(const PointerEvent& e) override;
+    bool OnDrag(const PointerEvent& e) override;
     bool AcceptsPointer() const override { return IsInteractable(); }
+
+protected:
+    void OnCreate() override { ShowValue(); }
 
 private:
     float Constrain(float v) const;
+    bool SetFromPointer(const PointerEvent& e);
+    void ShowValue();
 };
 
 // A scrolling area: the content (usually a child of the viewport) moves under the

@@ -87,6 +87,13 @@ public:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT) pointer_.Release(world_, ToScreen(e.button.x, e.button.y));
                     break;
+                case SDL_MOUSEMOTION:
+                    // A finger that stays down drags (a slider follows it).
+                    if (pointer_.pressed() && (e.motion.state & SDL_BUTTON_LMASK) != 0) {
+                        sawInput = true;
+                        pointer_.Move(world_, ToScreen(e.motion.x, e.motion.y));
+                    }
+                    break;
                 case SDL_MOUSEWHEEL: {
                     int x = 0, y = 0;
                     SDL_GetMouseState(&x, &y);

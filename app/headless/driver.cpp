@@ -173,8 +173,27 @@ void Driver::AddCommand(std::string name, std::string help, Handler handler) {
 
 bool Driver::HasCommand(std::string_view name) const { return commands_.find(name) != commands_.end(); }
 
+namespace {
+
+// A command without the note it may end with: two spaces or more, or a tab, then '#'.
+// A '#' after a single space belongs to the command.
+std::string_view WithoutNote(std::string_view text) {
+    for (std::size_t hash = text.find('#'); hash != std::string_view::npos; hash = text.find('#', hash + 1)) {
+        std::size_t start = hash;
+        bool tab = false;
+        while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) {
+            tab = tab || text[start - 1] == '\t';
+            --start;
+        }
+        if (start > 0 && (tab || hash - start >= 2)) return Trim(text.substr(0, start));
+    }
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> Driver::Execute(std::string_view line) {
-    const std::string_view text = Trim(line);
+    const std::string_view text = WithoutNote(Trim(line));
     if (text.empty() || text.front() == '#') return std::nullopt;
     CommandArgs args;
     std::vector<std::string> words = SplitWords(text);

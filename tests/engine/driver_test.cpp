@@ -177,6 +177,34 @@ TEST(Driver, SendParsesItsArgumentAsIntFloatBoolOrText) {
     }
 }
 
+// Scripts note what a line is for after it: two spaces or more, or a tab, then '#'.
+// The note goes; a '#' after a single space is the command's own text.
+TEST(Driver, ALineMayEndWithANote) {
+    struct Case {
+        const char* line;
+        const char* described;  // the message argument the send received
+    };
+    const Case cases[] = {
+        {"send Nobody Op 3  # a note", "int 3"},
+        {"send Nobody Op 3      # a note after many spaces", "int 3"},
+        {"send Nobody Op 3\t# a note after a tab", "int 3"},
+        {"send Nobody Op 3 \t # spaces and a tab", "int 3"},
+        {"send Nobody Op 3  #", "int 3"},
+        {"send Nobody Op a # b", "string \"a # b\""},
+        {"send Nobody Op a#b  # the note only", "string \"a#b\""},
+    };
+    TempDir dir;
+    std::string script = "frames 2  # a note on a command without a text argument\n";
+    for (const Case& c : cases) script += std::string(c.line) + "\n";
+    const DriverRun run = RunDriver(dir, FixtureArgs("DriverScene"), script);
+    ASSERT_EQ(run.answers.size(), std::size(cases) + 1);
+    EXPECT_EQ(run.answers[0]["frames"], 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        EXPECT_EQ(run.answers[i + 1]["arg"], cases[i].described);
+    }
+}
+
 TEST(Driver, StandardInputWorks) {
     TempDir dir;
     const DriverRun run = RunDriver(dir, FixtureArgs("DriverScene"), "frames 1\nbuttons\n", true);

@@ -4,6 +4,7 @@
 #include "engine/locale.h"
 #include "engine/services.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -657,6 +658,56 @@ TEST(Renderer, DrawsTheUiInOrderOverTheCameraBackground) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rgba, pic.rgba);
     EXPECT_EQ(w.log().CountContaining("sprite \"missing\" is missing"), 1u) << "said once, not every frame";
+}
+
+// The main camera looks at quads whose materials name a picture: the quad shows the
+// picture upright, unmirrored and unshaded (the room's light falls on it edge-on here),
+// and a name with no file leaves a flat quad, shaded like any other.
+TEST(Renderer, LaysAMaterialsPictureOnAQuad) {
+    TempDir resources;
+    std::filesystem::create_directories(resources.path + "/Sprites");
+    // A 2x2 sprite: green, black over black, red.
+    engine::Picture sprite = engine::Picture::Filled(2, 2, 0, 0, 0);
+    sprite.rgba[1] = 255;
+    sprite.rgba[12] = 255;
+    std::string error;
+    ASSERT_TRUE(engine::SavePng(sprite, resources.path + "/Sprites/page.png", error)) << error;
+
+    World w(FixtureConfig());
+    w.services().screen = {40, 20};
+    Object* cam = w.CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    auto quad = [&](const char* name, float x, const char* picture) {
+        Object* o = w.CreateObject(name);
+        o->SetLocalPosition({x, 0, 2});
+        o->SetLocalScale({1.6f, 1.6f, 1});
+        auto* mesh = o->AddComponent<engine::MeshRenderer>();
+        mesh->SetPrimitive(engine::PrimitiveType::Quad);
+        mesh->material().texture = picture;
+    };
+    quad("Page", -1.0f, "page");
+    quad("Blank", 1.0f, "nothing");
+
+    auto context = engine::OffscreenContext::Create(error);
+    ASSERT_TRUE(context) << error;
+    engine::Renderer renderer(resources.path, &w.log());
+    const std::optional<engine::Picture> shot = renderer.Capture(w, error);
+    ASSERT_TRUE(shot) << error;
+    // The camera looks along +Z, so world -X is the screen's left: the page spans about
+    // x 4..17 and y 3..16, the blank quad x 23..36.
+    const auto topLeft = PixelAt(*shot, 7, 6), topRight = PixelAt(*shot, 14, 6);
+    const auto lowLeft = PixelAt(*shot, 7, 13), lowRight = PixelAt(*shot, 14, 13);
+    EXPECT_GT(topLeft[1], 240);
+    EXPECT_LT(topLeft[0], 15);
+    EXPECT_LT(std::max({topRight[0], topRight[1], topRight[2]}), 15);
+    EXPECT_LT(std::max({lowLeft[0], lowLeft[1], lowLeft[2]}), 15);
+    EXPECT_GT(lowRight[0], 240);
+    EXPECT_LT(lowRight[1], 15);
+    const auto blank = PixelAt(*shot, 30, 10);
+    EXPECT_EQ(blank[0], blank[2]) << "a grey quad";
+    EXPECT_LT(blank[0], 200) << "shaded: only the ambient light reaches a face the light passes edge-on";
+    EXPECT_EQ(w.log().CountContaining("sprite \"nothing\" is missing"), 1u);
 }
 
 }  // namespace

@@ -206,9 +206,9 @@ TEST_F(TitleTest, LayoutFollowsTheScreenShape) {
         bool onAspect919, onAspect12, onAspect34;
         glm::vec3 title, buttons, row, ads, maker, logo, line;
     } cases[] = {
-        {"9:19", true, false, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {29, 70, 0},
+        {"9:19", true, false, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {0, 70, 0},
          {193, 371, 0}},
-        {"1:2", false, true, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {29, 70, 0},
+        {"1:2", false, true, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {0, 70, 0},
          {193, 371, 0}},
         // Other shapes leave the messenger banner where the layer's data puts it.
         {"3:4", false, false, true, {0, 0, 0}, {0, -180, 0}, {0, -290, 0}, {0, 420, 0}, {0, -420, 0}, {0, 33, 0},
