@@ -40,6 +40,7 @@ struct Segment {
     int lastStep;       // the last skipper step the script plays
     int screenNo;       // where it ends
     const char* after;  // the segment a chained run plays just before it ("" for the first)
+    std::vector<int> notOnItsRoute = {};  // events of its steps that its route leaves unset
 };
 
 // One line per segment, in play order. A segment that plays another route through the
@@ -47,7 +48,9 @@ struct Segment {
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
     {"seg02", 3, 9, 214, "seg01"},
-    {"seg03", 9, 18, 312, "seg02"},
+    // The pillar first, so the ladder goes from its start to its end in one move: the
+    // midway stop (event 21) is seg03b's route.
+    {"seg03", 9, 18, 312, "seg02", {21}},
     {"seg03b", 9, 10, 105, "seg02"},
     {"seg04", 18, 24, 614, "seg03"},
     {"seg05", 24, 33, 400, "seg04"},
@@ -280,7 +283,9 @@ bool TakenByTheNamedWidget(const std::string& command, const json& answer) {
     return !handler.empty() && (handler == path || path.rfind(handler + "/", 0) == 0);
 }
 
-void Check(const Run& run, const Segment& seg, const StepTable& table) {
+// seg: the segment played last; notSet: events of the steps played that the route taken
+// leaves unset.
+void Check(const Run& run, const Segment& seg, const StepTable& table, const std::set<int>& notSet) {
     ASSERT_EQ(run.answers.size(), run.lines.size()) << "the driver answered fewer lines than it was given";
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
         const Line& l = run.lines[i];
@@ -299,6 +304,7 @@ void Check(const Run& run, const Segment& seg, const StepTable& table) {
     const auto events = state.value("eventInfo", std::vector<int>{});
     for (int step = 0; step < seg.lastStep && step < static_cast<int>(table.events.size()); ++step) {
         for (int e : table.events[static_cast<std::size_t>(step)]) {
+            if (notSet.count(e)) continue;
             const bool set = static_cast<std::size_t>(e) < events.size() && events[static_cast<std::size_t>(e)] != 0;
             EXPECT_TRUE(set) << "event " << e << " of step " << step + 1 << " is not set";
         }
@@ -324,7 +330,7 @@ TEST_P(SegmentTest, FromTheSkippersState) {
     std::vector<Line> lines = SkipPreamble(seg.fromSkip);
     const std::vector<Line> script = SegmentScript(seg);
     lines.insert(lines.end(), script.begin(), script.end());
-    Check(Play(lines, shape), seg, ReadStepTable());
+    Check(Play(lines, shape), seg, ReadStepTable(), {seg.notOnItsRoute.begin(), seg.notOnItsRoute.end()});
 }
 
 TEST_P(SegmentTest, ChainedFromANewGame) {
@@ -341,13 +347,15 @@ TEST_P(SegmentTest, ChainedFromANewGame) {
     }
     ASSERT_EQ(chain.back()->fromSkip, 1) << chain.back()->name << " does not start from a new game";
     std::vector<Line> lines = NewGamePreamble();
+    std::set<int> notSet;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const std::vector<Line> back = BackToTitle();
         lines.insert(lines.end(), back.begin(), back.end());
         const std::vector<Line> script = SegmentScript(**it);
         lines.insert(lines.end(), script.begin(), script.end());
+        notSet.insert((*it)->notOnItsRoute.begin(), (*it)->notOnItsRoute.end());
     }
-    Check(Play(lines, shape), seg, ReadStepTable());
+    Check(Play(lines, shape), seg, ReadStepTable(), notSet);
 }
 
 // The statue's riddle is drawn at every new game: the segment that solves it must do so
@@ -363,7 +371,7 @@ TEST(StatueSegment, SolvesEveryRiddle) {
         const std::vector<Line> script = SegmentScript(*seg);
         lines.insert(lines.end(), script.begin(), script.end());
         const ::Run run = Play(lines, kShapes[0], seed);
-        Check(run, *seg, ReadStepTable());
+        Check(run, *seg, ReadStepTable(), {seg->notOnItsRoute.begin(), seg->notOnItsRoute.end()});
         ASSERT_GE(run.answers.size(), 2u);
         riddles.insert(run.answers[run.answers.size() - 2].value("nezumiNazoPattern", -1));
     }
