@@ -41,19 +41,15 @@
 #include "extras/test_skip_board.h"
 #include "support/error_lines.h"
 #include "support/game_fixture.h"
+#include "support/screen_shapes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
-const Shape kShapes[] = {
-    {"9x19", 1080, 2340}, {"1x2", 1080, 2160}, {"2x3", 1440, 2160}, {"3x4", 1536, 2048}, {"41x59", 1640, 2360},
-};
+using Shape = testsupport::ScreenShape;
+constexpr auto& kShapes = testsupport::kScreenShapes;
 
 const fs::path kDescription = fs::path(ESCAPE_RESOURCES_DIR) / ".." / "rooms" / "room";
 constexpr int kLastStep = 38;
@@ -491,7 +487,7 @@ TEST_P(ReachabilityTest, EveryTargetShowsWhereAFingerReachesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Room, ReachabilityTest, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& p) {
-                             return "Screen" + std::to_string(p.param.screen) + "_" + kShapes[p.param.shape].name;
+                             return "Screen" + std::to_string(p.param.screen) + "_" + kShapes[p.param.shape].id;
                          });
 
 }  // namespace

@@ -28,6 +28,7 @@
 
 #include "core/application_controller.h"
 #include "extras/test_skip_board.h"
+#include "support/screen_shapes.h"
 
 namespace {
 
@@ -63,11 +64,10 @@ const char* const kKnownMissing[] = {
     "no host set",   // the title's banner: a test run has no outside host
 };
 
-struct Shape {
-    const char* name;
-    const char* screen;  // the driver's --screen
-};
-const Shape kShapes[] = {{"9x19", "1080x2340"}, {"3x4", "1536x2048"}};
+// A phone and a tablet: the tablet's game layer is laid out apart, and its tap layer is
+// shorter.
+using Shape = testsupport::ScreenShape;
+const Shape kShapes[] = {testsupport::kScreenShapes[0], testsupport::kScreenShapes[3]};
 
 constexpr const char* kTitle = "CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/";
 constexpr const char* kSkipBoard = "CanvasUI/PanelCanvas/TestSkipBoard/";
@@ -244,7 +244,8 @@ Run Play(std::vector<Line> lines, const Shape& shape, int seed = 0) {
         std::ofstream out(scriptFile);
         for (const Line& l : all) out << l.command << "\n";
     }
-    const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " --screen " + shape.screen + " --data-dir '" + dir +
+    const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " --screen " + std::to_string(shape.width) + "x" +
+                            std::to_string(shape.height) + " --data-dir '" + dir +
                             "/data' --script '" + scriptFile + "'" +
                             (seed != 0 ? " --seed " + std::to_string(seed) : "") + " 2>/dev/null";
     Run run;
@@ -381,7 +382,7 @@ TEST(StatueSegment, SolvesEveryRiddle) {
 INSTANTIATE_TEST_SUITE_P(Room, SegmentTest, ::testing::Combine(::testing::ValuesIn(kSegments), ::testing::ValuesIn(kShapes)),
                          [](const ::testing::TestParamInfo<std::tuple<Segment, Shape>>& p) {
                              // Test names take letters, digits and '_': "seg06-failed" runs as seg06_failed_9x19.
-                             std::string name = std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
+                             std::string name = std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).id;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
