@@ -176,6 +176,7 @@ const std::vector<LockAnswer>& Locks() {
         {"test tubes", 573, "15423", {"1 5 4 2 3"}, {571, 573, 578}},
         {"screw dials", 585, "", {"1 3 0 2", "45 135 0 90"}, {579, 585}},
         {"chemical formula", 721, "6817", {"6 8 1 7"}, {627, 720, 721}},
+        {"memo panel", 751, "", {"X - - X", "X X X X", "1 0 0 1", "1 1 1 1"}, {750, 751, 753, 754, 755}},
         {"energy sockets", 832, "", {"star wind water fire ice thunder"}, {832, 833}},
     };
     return locks;
