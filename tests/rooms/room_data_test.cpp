@@ -172,12 +172,13 @@ const std::vector<LockAnswer>& Locks() {
         {"mouse statue", 310, "", {"right 2 left 1", "right 1 left 1", "right 2 left 2"}, {310, 313}},
         {"pond arrows", 375, "1203", {"down left right up"}, {375, 400}},
         {"letter wheels", 563, "STAR", {"S T A R"}, {561, 563}},
-        {"clock hands", 611, "", {"2 9 9"}, {611, 615, 616, 617}},
+        {"clock hands", 611, "", {"2 9 9", "2 steps", "9 steps"}, {611, 615, 616, 617}},
         {"test tubes", 573, "15423", {"1 5 4 2 3"}, {571, 573, 578}},
         {"screw dials", 585, "", {"1 3 0 2", "45 135 0 90"}, {579, 585}},
+        {"moon panel", 580, "", {"x x", "x x x"}, {580, 582, 583}},
         {"chemical formula", 721, "6817", {"6 8 1 7"}, {627, 720, 721}},
         {"memo panel", 751, "", {"X - - X", "X X X X", "1 0 0 1", "1 1 1 1"}, {750, 751, 753, 754, 755}},
-        {"energy sockets", 832, "", {"star wind water fire ice thunder"}, {832, 833}},
+        {"energy sockets", 832, "", {"star wind water fire ice thunder", "brown green blue red"}, {832, 833}},
     };
     return locks;
 }
