@@ -8,9 +8,29 @@
 #include "engine/services.h"
 #include "engine/store.h"
 #include "engine/ui_input.h"
+#include "engine/ui_layout.h"
+#include "engine/ui_widgets.h"
 #include "engine/world.h"
 
 namespace headless {
+
+namespace {
+
+// A finger drags the item bar until the cell it wants shows, then taps it: the bar's
+// scroll view is moved so the cell stands in the middle of the bar (as far as the bar
+// can scroll). A cell the bar shows already is left where it is.
+void ScrollIntoView(engine::Object& cell) {
+    engine::ScrollView* view = nullptr;
+    for (engine::Object* o = cell.parent(); o && !view; o = o->parent()) view = o->GetComponent<engine::ScrollView>();
+    auto* rect = cell.GetComponent<engine::RectTransform>();
+    if (!view || !rect || !view->content()) return;
+    if (engine::ui::AimAt(cell.world(), cell).visible) return;
+    auto* viewport = view->viewportObject()->GetComponent<engine::RectTransform>();
+    if (!viewport) return;
+    view->SetScrollOffset({rect->anchoredPosition().x - viewport->sizeDelta().x * 0.5f, view->scrollOffset().y});
+}
+
+}  // namespace
 
 namespace {
 
@@ -127,6 +147,7 @@ void AddGameCommands(Driver& driver) {
                           // Every cell has the same path, so the cell is found by what it shows.
                           for (game::ItemCell* cell : controller->Cells()) {
                               if (cell->itemNo() != item) continue;
+                              ScrollIntoView(*cell->object());
                               const engine::ui::TapResult r = engine::ui::TapObject(*cell->object());
                               json j{{"item", item}, {"delivered", r.delivered}};
                               if (!r.delivered) j["reason"] = r.reason;
