@@ -236,7 +236,7 @@ std::optional<UiRect> ShownRect(const std::vector<DrawItem>& items, const Object
     return rect->Intersect(UiRect{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)});
 }
 
-Aim AimIn(const std::vector<DrawItem>& items, const Object& widget) {
+Aim AimIn(const std::vector<DrawItem>& items, const Object& widget, const std::optional<glm::vec2>& at = {}) {
     Aim aim;
     if (!widget.activeInHierarchy()) {
         aim.reason = "inactive";
@@ -252,7 +252,7 @@ Aim AimIn(const std::vector<DrawItem>& items, const Object& widget) {
         if (aim.reason.empty()) aim.reason = "off screen";
         return aim;
     }
-    aim.point = aim.visible->Center();
+    aim.point = at ? *at : aim.visible->Center();
     const DrawItem* top = HitIn(items, aim.point);
     aim.hit = top ? top->graphic->object() : nullptr;
     Object* handler = AnyHandlerObject(aim.hit);
@@ -337,6 +337,7 @@ Object* HitAt(World& world, glm::vec2 position) {
 }
 
 Aim AimAt(World& world, const Object& widget) { return AimIn(DrawList(world), widget); }
+Aim AimAt(World& world, const Object& widget, glm::vec2 point) { return AimIn(DrawList(world), widget, point); }
 
 TapResult TapAt(World& world, glm::vec2 position) { return ByPosition(world, position, nullptr); }
 TapResult DownAt(World& world, glm::vec2 position) {

@@ -76,6 +76,8 @@ struct Aim {
     std::string reason;            // why a tap by path is not made ("" when it is)
 };
 Aim AimAt(World& world, const Object& widget);
+// The same for a tap at another point of the screen (what reaches the widget there).
+Aim AimAt(World& world, const Object& widget, glm::vec2 point);
 
 TapResult TapAt(World& world, glm::vec2 position);
 TapResult DownAt(World& world, glm::vec2 position);

@@ -168,9 +168,18 @@ protected:
     void OnUpdate() override;
     void OnDestroyed() override;
 
-    // The shape's settings under the names the kind's files use, and the contract's operations.
+    // The shape's settings under the names the kind's files use, and the contract's
+    // operations; each part of the shape names its own settings.
     template <class T>
     static void DescribeUnit(engine::TypeBuilder<T>& t);
+    template <class T>
+    static void DescribeJudging(engine::TypeBuilder<T>& t);
+    template <class T>
+    static void DescribeOptions(engine::TypeBuilder<T>& t);
+    template <class T>
+    static void DescribeFeedback(engine::TypeBuilder<T>& t);
+    template <class T>
+    static void DescribeControls(engine::TypeBuilder<T>& t);
     // prefix+first, prefix+(first+1), ... forwarding controls 0, 1, ... (stepping a cycle
     // by By).
     template <class T, int By = 1>
@@ -277,66 +286,86 @@ private:
 
 template <class T>
 void PuzzleUnit::DescribeUnit(engine::TypeBuilder<T>& t) {
-    constexpr const KindShape& s = T::kShape;
-    static_assert(CheckShape(s), "the kind's shape is not a meaningful combination");
-    const JudgingShape& j = s.judging;
-    if (j.answerField) {
-        if (j.rule == AnswerRule::Joined || j.rule == AnswerRule::Shown) {
+    static_assert(CheckShape(T::kShape), "the kind's shape is not a meaningful combination");
+    DescribeJudging(t);
+    DescribeOptions(t);
+    DescribeFeedback(t);
+    DescribeControls(t);
+    // The look's and the lamps' own settings.
+    if constexpr (requires { T::DescribeLook(t, T::kShape.look); }) T::DescribeLook(t, T::kShape.look);
+    if constexpr (requires { T::DescribeLamps(t, T::kShape.look); }) T::DescribeLamps(t, T::kShape.look);
+    t.Op("MoveEnd", static_cast<void (T::*)()>(&PuzzleUnit::MoveEnd));
+    t.Op("OnOKButton", static_cast<void (T::*)()>(&PuzzleUnit::OnOKButton));
+}
+
+template <class T>
+void PuzzleUnit::DescribeJudging(engine::TypeBuilder<T>& t) {
+    constexpr const JudgingShape& j = T::kShape.judging;
+    if constexpr (j.answerField != nullptr) {
+        if constexpr (j.rule == AnswerRule::Joined || j.rule == AnswerRule::Shown) {
             t.template Field<std::string>(j.answerField, &T::m_KaitoText);
         } else {
             t.template Field<std::vector<int>>(j.answerField, &T::m_Kaito);
         }
     }
     t.template Field<int>("m_EventNo", &T::m_EventNo);
-    if (j.hintGate) {
+    if constexpr (j.hintGate) {
         t.template Field<bool>("m_OnHint", &T::m_OnHint);
-        if (j.hintList) {
+        if constexpr (j.hintList) {
             t.template Field<std::vector<int>>("m_HintNo", &T::m_HintNo);
         } else {
             t.template Field<int>("m_HintNo", &T::m_HintEventNo);
         }
     }
+}
+
+template <class T>
+void PuzzleUnit::DescribeOptions(engine::TypeBuilder<T>& t) {
+    constexpr const OptionsShape& o = T::kShape.options;
     t.template Field<bool>("m_OnMoveScreenAfterUnlock", &T::m_OnMoveScreenAfterUnlock);
     t.template Field<int>("m_MoveScreenNo", &T::m_MoveScreenNo);
-    const OptionsShape& o = s.options;
-    if (o.moveTimeField) t.template Field<float>("m_MoveScreenTime", &T::m_MoveScreenTime);
-    if (o.item) {
+    if constexpr (o.moveTimeField) t.template Field<float>("m_MoveScreenTime", &T::m_MoveScreenTime);
+    if constexpr (o.item) {
         t.template Field<bool>("m_OnDeleteItem", &T::m_OnDeleteItem);
-        if (o.itemList) {
+        if constexpr (o.itemList) {
             t.template Field<std::vector<int>>("m_DeleteItemNo", &T::m_DeleteItemNoList);
         } else {
             t.template Field<int>("m_DeleteItemNo", &T::m_DeleteItemNo);
         }
     }
-    if (o.message) {
+    if constexpr (o.message) {
         t.template Field<bool>("m_OnSendMessage", &T::m_OnSendMessage);
         t.template Field<std::string>("m_SendTag", &T::m_SendTag);
         t.template Field<std::string>("m_SendMessage", &T::m_SendMessage);
     }
-    if (s.input.guideDots) {
-        t.template Field<engine::Color32>("m_GuideColorOn", &T::m_GuideColorOn);
-        t.template Field<engine::Color32>("m_GuideColorOff", &T::m_GuideColorOff);
-    }
-    if (s.input.passKeyField) t.template Field<std::string>(s.input.passKeyField, &T::m_PassKey);
-    const FeedbackShape& f = s.feedback;
-    if (f.kind == Feedback::Press) {
+}
+
+template <class T>
+void PuzzleUnit::DescribeFeedback(engine::TypeBuilder<T>& t) {
+    constexpr const FeedbackShape& f = T::kShape.feedback;
+    if constexpr (f.kind == Feedback::Press) {
         t.template Field<Hoko>("OsuHoko", &T::OsuHoko);
         t.template Field<float>("m_MoveValue", &T::m_MoveValue);
     }
-    if (f.scaleField) t.template Field<float>(f.scaleField, &T::m_ScaleValue);
-    if (f.pressOptionField) t.template Field<bool>(f.pressOptionField, &T::m_OnMoveButton);
-    if (f.kind == Feedback::Turn || f.kind == Feedback::Dial) t.template Field<DialAngle>("Type", &T::Type);
-    if (f.soundFlagField) {
+    if constexpr (f.kind == Feedback::Turn || f.kind == Feedback::Dial) t.template Field<DialAngle>("Type", &T::Type);
+    if constexpr (f.scaleField != nullptr) t.template Field<float>(f.scaleField, &T::m_ScaleValue);
+    if constexpr (f.pressOptionField != nullptr) t.template Field<bool>(f.pressOptionField, &T::m_OnMoveButton);
+    if constexpr (f.soundFlagField != nullptr) {
         t.template Field<bool>(f.soundFlagField, &T::m_OnChangeSound);
         t.template Field<std::string>(f.soundNameField, &T::m_OnSoundName);
     }
-    if (s.controls.rootTagField) t.template Field<std::string>(s.controls.rootTagField, &T::m_TagName);
-    if (s.controls.commonPrefix) t.template Field<std::string>("m_ObjKyotsuPass", &T::m_ObjKyotsuPass);
-    // The look's and the lamps' own settings.
-    if constexpr (requires { T::DescribeLook(t, s.look); }) T::DescribeLook(t, s.look);
-    if constexpr (requires { T::DescribeLamps(t, s.look); }) T::DescribeLamps(t, s.look);
-    t.Op("MoveEnd", static_cast<void (T::*)()>(&PuzzleUnit::MoveEnd));
-    t.Op("OnOKButton", static_cast<void (T::*)()>(&PuzzleUnit::OnOKButton));
+}
+
+template <class T>
+void PuzzleUnit::DescribeControls(engine::TypeBuilder<T>& t) {
+    constexpr const KindShape& s = T::kShape;
+    if constexpr (s.controls.rootTagField != nullptr) t.template Field<std::string>(s.controls.rootTagField, &T::m_TagName);
+    if constexpr (s.controls.commonPrefix) t.template Field<std::string>("m_ObjKyotsuPass", &T::m_ObjKyotsuPass);
+    if constexpr (s.input.guideDots) {
+        t.template Field<engine::Color32>("m_GuideColorOn", &T::m_GuideColorOn);
+        t.template Field<engine::Color32>("m_GuideColorOff", &T::m_GuideColorOff);
+    }
+    if constexpr (s.input.passKeyField != nullptr) t.template Field<std::string>(s.input.passKeyField, &T::m_PassKey);
 }
 
 }  // namespace game::units

@@ -8,7 +8,7 @@
 //   options   what the success sequence does besides saving the event
 // A kind is one constexpr KindShape; CheckShape refuses, at compile time, a combination
 // that cannot work (a pulse without its scale setting, a dial turn without the dial look,
-// a cycle with nothing to count its steps, ...).
+// a cycle with nothing to count its steps, ...); ShapeFault names the first fault.
 #include "engine/fields.h"
 
 namespace game::units {
@@ -172,57 +172,65 @@ struct KindShape {
 };
 
 namespace shape_detail {
-// Not a constant expression: a shape that reaches it fails to compile, naming the reason.
-inline void Refused(const char*) {}
-constexpr bool Require(bool ok, const char* why) {
-    if (!ok) Refused(why);
-    return ok;
-}
 constexpr bool UiLook(Look l) { return l == Look::Text || l == Look::Sprite || l == Look::Rotation; }
 constexpr bool TableLook(Look l) {
     return l == Look::Sprite || l == Look::Rotation || l == Look::Dial || l == Look::Slide;
 }
+// Not a constant expression: a shape that reaches it fails to compile, the compiler's
+// notes naming the fault.
+inline void Refused(const char*) {}
 }  // namespace shape_detail
 
-// Whether the parts of a shape make sense together; used in a static_assert for every kind.
-constexpr bool CheckShape(const KindShape& s) {
+// The first reason the parts of a shape do not make sense together, or null.
+constexpr const char* ShapeFault(const KindShape& s) {
     using namespace shape_detail;
     const Feedback f = s.feedback.kind;
     const Look l = s.look.kind;
     const bool moves = f != Feedback::None && f != Feedback::Own;
-    bool ok = true;
-    ok &= Require(!moves || s.controls.hasParts, "a feedback that moves a part needs parts");
-    ok &= Require(f != Feedback::ScalePulse || s.feedback.scaleField, "a scale pulse needs its scale setting");
-    ok &= Require((f == Feedback::Dial) == (l == Look::Dial), "the dial turn and the dial look go together");
-    ok &= Require(s.feedback.record != RecordAt::PressBottom || f == Feedback::Press || f == Feedback::ScalePulse,
-                  "recording at the bottom needs a two-stage press or pulse");
-    ok &= Require(!s.feedback.pressOptionField || moves, "a press option needs a feedback to switch");
-    ok &= Require(!s.feedback.tapSoundMayGoUnanswered || s.feedback.tapSound, "an unanswered tap sound needs one");
-    ok &= Require(!s.feedback.ownSourceSound || !s.feedback.tapSound, "a tap plays its own source or a message");
-    ok &= Require(!s.feedback.soundFlagField == !s.feedback.soundNameField, "a sound option has a flag and a name");
-    ok &= Require(!s.controls.sharedPart || s.controls.hasParts, "a shared part needs parts");
-    ok &= Require(!UiLook(l) || s.look.path, "a UI look needs the path of its elements");
-    ok &= Require(l != Look::Sprite || s.look.spriteField, "a picture look needs its pictures");
-    ok &= Require(l != Look::Dial && l != Look::Slide ? true : s.controls.hasParts, "a room look needs parts");
-    ok &= Require(s.input.rule != InputRule::Cycle || s.input.cycleLength > 0 || TableLook(l) ||
-                      s.look.lamps == Lamps::Palette,
-                  "a cycle needs a length, a table or a palette");
-    ok &= Require(s.input.rule != InputRule::Order || s.look.lamps == Lamps::OnOff, "press order lights its lamps");
-    ok &= Require(s.look.lamps != Lamps::OnOff || (s.look.offColorField && s.look.onColorField),
-                  "on/off lamps need their two colour settings");
-    ok &= Require(s.look.lamps == Lamps::None || s.controls.hasParts, "lamps are parts");
-    ok &= Require(!s.look.lampsOffWhenDestroyed || s.look.lamps != Lamps::None, "only lamps go dark");
-    ok &= Require(s.look.atCreation != AtCreation::ResetUnlessKept || s.input.passKey,
-                  "only a kept input can spare the parts");
-    ok &= Require(!s.input.passKeyField || s.input.passKey, "a key setting needs a default key");
-    ok &= Require(!s.input.hideGuideOnSuccess || s.input.guideDots, "only guide dots can hide");
-    ok &= Require(s.input.passWidth == 1 || s.input.passWidth == 2, "a kept entry is one or two digits");
-    ok &= Require(s.judging.rule != AnswerRule::FixedCount || s.judging.compareCount > 0,
-                  "a fixed-count answer counts its entries");
-    ok &= Require(s.judging.rule != AnswerRule::Shown || l == Look::Text, "a shown answer needs shown texts");
-    ok &= Require(!s.options.itemList || s.options.item, "an item list needs the item option");
-    ok &= Require(s.judging.hintGate || !s.judging.okLog.pastGateOnly, "no gate to pass");
-    return ok;
+    const struct {
+        bool ok;
+        const char* why;
+    } rules[] = {
+        {!moves || s.controls.hasParts, "a feedback that moves a part needs parts"},
+        {f != Feedback::ScalePulse || s.feedback.scaleField, "a scale pulse needs its scale setting"},
+        {(f == Feedback::Dial) == (l == Look::Dial), "the dial turn and the dial look go together"},
+        {s.feedback.record != RecordAt::PressBottom || f == Feedback::Press || f == Feedback::ScalePulse,
+         "recording at the bottom needs a two-stage press or pulse"},
+        {!s.feedback.pressOptionField || moves, "a press option needs a feedback to switch"},
+        {!s.feedback.tapSoundMayGoUnanswered || s.feedback.tapSound, "an unanswered tap sound needs one"},
+        {!s.feedback.ownSourceSound || !s.feedback.tapSound, "a tap plays its own source or a message, not both"},
+        {!s.feedback.soundFlagField == !s.feedback.soundNameField, "a sound option has a flag and a name"},
+        {!s.controls.sharedPart || s.controls.hasParts, "a shared part needs parts"},
+        {!UiLook(l) || s.look.path, "a UI look needs the path of its elements"},
+        {l != Look::Sprite || s.look.spriteField, "a picture look needs its pictures"},
+        {(l != Look::Dial && l != Look::Slide) || s.controls.hasParts, "a room look needs parts"},
+        {s.input.rule != InputRule::Cycle || s.input.cycleLength > 0 || TableLook(l) || s.look.lamps == Lamps::Palette,
+         "a cycle needs a length, a table or a palette"},
+        {s.input.rule != InputRule::Order || s.look.lamps == Lamps::OnOff, "press order lights its lamps"},
+        {s.look.lamps != Lamps::OnOff || (s.look.offColorField && s.look.onColorField),
+         "on/off lamps need their two colour settings"},
+        {s.look.lamps == Lamps::None || s.controls.hasParts, "lamps are parts"},
+        {!s.look.lampsOffWhenDestroyed || s.look.lamps != Lamps::None, "only lamps go dark"},
+        {s.look.atCreation != AtCreation::ResetUnlessKept || s.input.passKey, "only a kept input can spare the parts"},
+        {!s.input.passKeyField || s.input.passKey, "a key setting needs a default key"},
+        {!s.input.hideGuideOnSuccess || s.input.guideDots, "only guide dots can hide"},
+        {s.input.passWidth == 1 || s.input.passWidth == 2, "a kept entry is one or two digits"},
+        {s.judging.rule != AnswerRule::FixedCount || s.judging.compareCount > 0,
+         "a fixed-count answer counts its entries"},
+        {s.judging.rule != AnswerRule::Shown || l == Look::Text, "a shown answer needs shown texts"},
+        {!s.options.itemList || s.options.item, "an item list needs the item option"},
+        {s.judging.hintGate || !s.judging.okLog.pastGateOnly, "a log after the gate needs a gate"},
+    };
+    for (const auto& rule : rules) {
+        if (!rule.ok) return rule.why;
+    }
+    return nullptr;
+}
+
+// Used in a static_assert for every kind: a shape with a fault does not compile.
+constexpr bool CheckShape(const KindShape& s) {
+    if (const char* why = ShapeFault(s)) shape_detail::Refused(why);
+    return true;
 }
 
 }  // namespace game::units

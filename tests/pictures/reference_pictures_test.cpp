@@ -39,6 +39,9 @@ std::vector<View> Views() {
     views.push_back({"screen-first", "en", kStart});
     views.push_back({"item-closeup", "en", std::string(kStart) + "send ItemController GetItem 2\nsettle\n"});
     views.push_back({"press-unit", "en", std::string(kStart) + "send PanelWall OnScreenButton 104\nsettle\n"});
+    // Two clue views whose information is drawn: the rocket poster and the loft's cards.
+    views.push_back({"clue-poster", "en", std::string(kStart) + "send PanelWall OnScreenButton 109\nsettle\n"});
+    views.push_back({"clue-cards", "en", std::string(kStart) + "send PanelWall OnScreenButton 155\nsettle\n"});
     views.push_back({"menu-board", "de",
                      std::string(kStart) + "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/MenuButton\nsettle\n"});
     // The longest how-to-play page, in a language whose words run long.
