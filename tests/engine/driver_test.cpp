@@ -362,4 +362,22 @@ TEST(Driver, TapItemTapsTheCellShowingThatItem) {
     EXPECT_EQ(eight[7]["item"], 6);
 }
 
+// A bar holding more than it shows: the cell of the last item lies beyond the bar's
+// edge, and tapitem drags the bar first, as a finger would, then taps that cell.
+TEST(Driver, TapItemDragsTheBarToACellBeyondItsEdge) {
+    TempDir dir;
+    std::string script =
+        "frames 30\nsettle\n"
+        "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/StartButton\nsettle\n";
+    for (int item = 1; item <= 9; ++item) script += "send ItemController GetItem " + std::to_string(item) + "\n";
+    script += "settle\ntapitem 9\nsettle\nstate\n";
+    const DriverRun run = RunDriver(dir, "--data-dir '" + dir.File("data") + "'", script);
+    ASSERT_EQ(run.answers.size(), 17u);
+    EXPECT_EQ(run.answers[14]["delivered"], true) << run.answers[14].dump();
+    const json& slots = run.answers[16]["itemBar"]["slots"];
+    ASSERT_EQ(slots.size(), 9u);
+    EXPECT_EQ(slots[8]["item"], 9);
+    EXPECT_EQ(slots[8]["state"], "SELECT_ITEM");
+}
+
 }  // namespace

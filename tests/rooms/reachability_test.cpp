@@ -144,6 +144,12 @@ ScreenInfo ReadScreen(const json& s) {
             Target ok;
             ok.path = "Unit/GrpButtonObj/OKButton";
             if (solved) ok.hides.push_back({solved});
+            // A close-up whose OK shows only once an event is set: the clock's, once its
+            // third dial is in.
+            static const std::map<std::string, int> kOkShownBy = {{"ZelShikakeTokeiDialScreen", 54}};
+            if (const auto it = kOkShownBy.find(u.value("type", "")); it != kOkShownBy.end()) {
+                ok.needs.insert(it->second);
+            }
             add(std::move(ok));
         }
     }
