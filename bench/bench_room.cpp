@@ -8,6 +8,10 @@
 //
 // The driver runs as its own process, the program the tests run; the start-up of an
 // empty session is measured too, so that what the room itself costs can be told apart.
+//
+// A playthrough that misses the clear ending (event 0 unset at the end) or gets an error
+// answer to any of its lines is a failure: the benchmark says so and the program exits 1,
+// since a time for a route that broke off measures nothing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -62,8 +66,12 @@ Playthrough MainRoute() {
 struct Result {
     double wallSeconds = 0.0;
     double gameSeconds = 0.0;
-    bool ok = false;
+    bool ok = false;            // the driver ran and exited normally
+    bool cleared = false;       // event 0 was set at the end
+    int errorAnswers = 0;       // lines the driver refused
 };
+
+bool g_failed = false;
 
 // Runs the script in a fresh data folder; the game time is what the driver's clock
 // reads at the end.
@@ -74,12 +82,12 @@ Result Run(const std::string& script) {
     const fs::path file = fs::path(dir) / "script.txt";
     {
         std::ofstream out(file);
-        out << script << "\nwait 0\n";
+        out << script << "\nwait 0\nstate\n";
     }
     const std::string cmd = HeadlessProgram().string() + " --data-dir '" + dir + "/data' --script '" +
                             file.string() + "' 2>/dev/null";
     const auto start = std::chrono::steady_clock::now();
-    std::string last;
+    std::vector<nlohmann::json> answers;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
         char buf[65536];
         std::string out;
@@ -88,12 +96,21 @@ Result Run(const std::string& script) {
         r.ok = pclose(pipe) == 0;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
-            if (!line.empty()) last = line;
+            if (!line.empty()) answers.push_back(nlohmann::json::parse(line, nullptr, false));
         }
     }
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const nlohmann::json answer = nlohmann::json::parse(last, nullptr, false);
-    if (answer.is_object()) r.gameSeconds = answer.value("time", 0.0);
+    for (const nlohmann::json& a : answers) {
+        if (!a.is_object() || a.contains("error")) ++r.errorAnswers;
+    }
+    // The last two answers: the final wait (the clock) and the state.
+    if (answers.size() >= 2 && answers[answers.size() - 2].is_object()) {
+        r.gameSeconds = answers[answers.size() - 2].value("time", 0.0);
+    }
+    if (!answers.empty() && answers.back().is_object()) {
+        const auto events = answers.back().value("eventInfo", std::vector<int>{});
+        r.cleared = !events.empty() && events[0] != 0;
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
     return r;
@@ -112,8 +129,17 @@ void BM_WholeRoomToTheClearEnding(benchmark::State& state) {
     Result r;
     for (auto _ : state) {
         r = Run(p.script);
-        if (!r.ok) state.SkipWithError("the driver failed");
+        const char* failure = !r.ok                ? "the driver failed"
+                              : r.errorAnswers > 0 ? "the driver refused lines of the route"
+                              : !r.cleared         ? "the route did not reach the clear ending (event 0 unset)"
+                                                   : nullptr;
+        if (failure) {
+            g_failed = true;
+            state.SkipWithError(failure);
+            break;
+        }
     }
+    state.counters["error_answers"] = r.errorAnswers;
     state.counters["wall_s"] = r.wallSeconds;
     state.counters["game_s"] = r.gameSeconds;
     state.counters["segments"] = p.segments;
@@ -123,4 +149,10 @@ BENCHMARK(BM_WholeRoomToTheClearEnding)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}

@@ -273,9 +273,31 @@ std::string PathToUri(const std::string& path) {
     return uri;
 }
 
-// A checkpoint is asked for once the WAL holds this many pages (SQLite's own
-// default threshold), so the WAL stays a few megabytes at most.
-constexpr int kCheckpointPages = 1000;
+// The WAL's size is kept down in three ways. Once it holds kCheckpointPages pages
+// (about 1 MB), the checkpointer thread copies them into the database, and the next
+// commit after a complete copy starts the WAL over from its beginning. Should commits
+// come so thick that the thread never finishes a copy between two of them (a copy with
+// its fsyncs takes milliseconds), the commit that finds kOwnCheckpointPages pages in
+// the WAL copies them itself, a rare stall in exchange for a bound. And the file
+// itself is cut back to kJournalSizeLimit bytes whenever the WAL starts over, so one
+// burst does not leave a large file behind for good.
+constexpr int kCheckpointPages = 256;
+constexpr int kOwnCheckpointPages = 768;
+constexpr int kJournalSizeLimit = 1 << 20;
+
+// The one-column answer of a "PRAGMA journal_mode" into a std::string.
+int ReadMode(void* out, int columns, char** values, char**) {
+    if (columns > 0 && values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
+    return 0;
+}
+
+// A passive checkpoint; true when it copied frames into the database.
+bool CheckpointCopied(sqlite3* db) {
+    int logFrames = 0;
+    int copied = 0;
+    return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) == SQLITE_OK &&
+           copied > 0;
+}
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings ("
@@ -285,7 +307,10 @@ constexpr const char* kSchema =
 
 // The checkpoints on a connection and thread of their own. A passive checkpoint
 // never takes the write lock, so commits on the main thread go on meanwhile; a
-// process killed during one leaves the WAL intact and SQLite redoes it.
+// process killed during one leaves the WAL intact and SQLite redoes it. The
+// connection is put in WAL mode before its first checkpoint: a connection that has
+// not yet read the file does not know it has a WAL, and its checkpoint would copy
+// nothing.
 class SqliteStore::Checkpointer {
 public:
     explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
@@ -319,16 +344,21 @@ private:
                 if (stopping_) break;
                 wanted_ = false;
             }
-            if (db == nullptr && sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-                sqlite3_close_v2(db);
-                db = nullptr;
-                continue;  // the next request tries again
-            }
-            if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK) {
-                ++count_;
-            }
+            if (db == nullptr && !OpenInWalMode(db)) continue;  // the next request tries again
+            if (CheckpointCopied(db)) ++count_;
         }
         if (db != nullptr) sqlite3_close_v2(db);
+    }
+
+    bool OpenInWalMode(sqlite3*& db) const {
+        std::string mode;
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL", ReadMode, &mode, nullptr);
+        }
+        if (mode == "wal") return true;
+        sqlite3_close_v2(db);
+        db = nullptr;
+        return false;
     }
 
     std::string path_;
@@ -350,7 +380,9 @@ SqliteStore::SqliteStore(std::string dataFolder, Log& log)
 
 SqliteStore::~SqliteStore() { Close(); }
 
-std::size_t SqliteStore::CheckpointCount() const { return checkpointer_ ? checkpointer_->Count() : 0; }
+std::size_t SqliteStore::CheckpointCount() const {
+    return ownCheckpoints_ + (checkpointer_ ? checkpointer_->Count() : 0);
+}
 
 bool SqliteStore::HasKey(std::string_view key) const { return state_.Find(key) != nullptr; }
 std::optional<SettingType> SqliteStore::TypeOfKey(std::string_view key) const { return TypeAt(state_.Find(key)); }
@@ -436,19 +468,17 @@ SqliteStore::Outcome SqliteStore::Open() {
     // keeps a save well under a millisecond.
     char* message = nullptr;
     std::string mode;
-    rc = sqlite3_exec(
-        db_, "PRAGMA journal_mode=WAL",
-        [](void* out, int columns, char** values, char**) {
-            if (columns > 0 && values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
-            return 0;
-        },
-        &mode, &message);
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", ReadMode, &mode, &message);
     sqlite3_free(message);
     if (rc != SQLITE_OK) return fail(rc, "cannot use the settings file");
     if (mode != "wal") {
         log_.Warning("settings store: WAL journal unavailable, using " + mode + " journal (" + path_ + ")");
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit);
+        rc = sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot prepare the settings file");
 
@@ -489,9 +519,13 @@ SqliteStore::Outcome SqliteStore::Open() {
     checkpointer_ = std::make_unique<Checkpointer>(path_);
     sqlite3_wal_hook(
         db_,
-        [](void* self, sqlite3*, const char*, int pages) {
+        [](void* self, sqlite3* db, const char*, int pages) {
             auto* store = static_cast<SqliteStore*>(self);
-            if (pages >= kCheckpointPages && store->checkpointer_) store->checkpointer_->Request();
+            if (pages >= kOwnCheckpointPages) {
+                if (CheckpointCopied(db)) ++store->ownCheckpoints_;
+            } else if (pages >= kCheckpointPages && store->checkpointer_) {
+                store->checkpointer_->Request();
+            }
             return SQLITE_OK;
         },
         this);

@@ -178,7 +178,8 @@ private:
 // written to the WAL on the caller's thread and kept by the kernel even if the
 // process is killed the next instant. Copying the WAL back into the database
 // (the checkpoint, with its fsyncs) runs on a thread of its own, so a save
-// never waits for it.
+// never waits for it; the WAL stays around a megabyte, and never grows past a
+// few, however many commits a session makes.
 //
 // Nothing here throws or aborts on a bad disk: a folder that cannot be
 // written, a full disk, a file locked by someone else or a damaged file are
@@ -210,7 +211,8 @@ public:
     // while the store runs from memory only.
     bool IsBackedByFile() const { return db_ != nullptr && loaded_; }
     bool HasUnsavedChanges() const { return state_.HasPendingChanges(); }
-    // Checkpoints run so far (for tests).
+    // Checkpoints so far that copied pages into the database (for tests and the
+    // benchmark).
     std::size_t CheckpointCount() const;
 
 protected:
@@ -248,6 +250,7 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     bool failing_ = false;
     std::unique_ptr<Checkpointer> checkpointer_;
+    std::size_t ownCheckpoints_ = 0;  // made by a commit that found the WAL too long
 };
 
 }  // namespace engine

@@ -209,31 +209,90 @@ const DrawItem* PathItem(const Object& o, const std::vector<DrawItem>& items) {
     return nullptr;
 }
 
-glm::vec2 AimPoint(const DrawItem& item) {
-    const UiRect visible = item.rect.Intersect(item.clip);
-    return visible.Empty() ? item.rect.Center() : visible.Center();
+const DrawItem* HitIn(const std::vector<DrawItem>& items, glm::vec2 position) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->takesTaps && it->clip.Contains(position) && it->rect.Contains(position)) return &*it;
+    }
+    return nullptr;
+}
+
+// The first object from `start` up with a handler of any phase.
+Object* AnyHandlerObject(Object* start) {
+    for (Object* o = start; o; o = o->parent()) {
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            Component* c = o->GetComponentAt(i);
+            if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return o;
+        }
+    }
+    return nullptr;
+}
+
+// The widget's rect on screen for a widget that takes no taps: its drawn graphic, else
+// its rect transform.
+std::optional<UiRect> ShownRect(const std::vector<DrawItem>& items, const Object& widget) {
+    for (const DrawItem& item : items) {
+        if (item.graphic->object() == &widget) return item.rect.Intersect(item.clip);
+    }
+    const auto* rt = widget.GetComponent<RectTransform>();
+    const std::optional<UiRect> rect = rt ? rt->ScreenRect() : std::nullopt;
+    if (!rect) return std::nullopt;
+    const ScreenSize& screen = widget.world().services().screen;
+    return rect->Intersect(UiRect{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)});
+}
+
+Aim AimIn(const std::vector<DrawItem>& items, const Object& widget, const std::optional<glm::vec2>& at = {}) {
+    Aim aim;
+    if (!widget.activeInHierarchy()) {
+        aim.reason = "inactive";
+        return aim;
+    }
+    const DrawItem* item = PathItem(widget, items);
+    aim.takesTaps = item != nullptr;
+    // The clip starts as the screen, so this is also the part inside the screen.
+    const std::optional<UiRect> shown = item ? item->rect.Intersect(item->clip) : ShownRect(items, widget);
+    if (shown && !shown->Empty()) aim.visible = shown;
+    if (!aim.takesTaps) aim.reason = "takes no taps (no drawn graphic with hit test on)";
+    if (!aim.visible) {
+        if (aim.reason.empty()) aim.reason = "off screen";
+        return aim;
+    }
+    aim.point = at ? *at : aim.visible->Center();
+    const DrawItem* top = HitIn(items, aim.point);
+    aim.hit = top ? top->graphic->object() : nullptr;
+    Object* handler = AnyHandlerObject(aim.hit);
+    aim.reached = handler ? handler : aim.hit;
+    Object* own = aim.takesTaps ? AnyHandlerObject(const_cast<Object*>(&widget)) : nullptr;
+    aim.reachesWidget =
+        aim.takesTaps && (aim.hit == &widget || (aim.hit && aim.hit->IsChildOf(&widget) && own && handler == own));
+    if (aim.takesTaps && !aim.reachesWidget) {
+        aim.reason = "covered by " + (aim.reached ? aim.reached->Path() : std::string("nothing"));
+    }
+    return aim;
+}
+
+TapResult ByAim(Object& widget, Phase* only) {
+    const std::vector<DrawItem> items = DrawList(widget.world());
+    const Aim aim = AimIn(items, widget);
+    if (!aim.reason.empty()) {
+        TapResult r;
+        r.hit = aim.hit;
+        r.reason = aim.reason;
+        return r;
+    }
+    PointerEvent e{aim.point, aim.hit};
+    TapResult r = only ? Deliver(*only, aim.hit, e) : FullTap(aim.hit, e);
+    r.at = aim.point;
+    return r;
 }
 
 TapResult ByPath(World& world, std::string_view path, Phase* only) {
-    TapResult r;
     Object* o = world.Find(path);
     if (!o) {
+        TapResult r;
         r.reason = "no object at that path";
         return r;
     }
-    r.hit = o;
-    if (!o->activeInHierarchy()) {
-        r.reason = "inactive";
-        return r;
-    }
-    const std::vector<DrawItem> items = DrawList(world);
-    const DrawItem* item = PathItem(*o, items);
-    if (!item) {
-        r.reason = "takes no taps (no drawn graphic with hit test on)";
-        return r;
-    }
-    PointerEvent e{AimPoint(*item), o};
-    return only ? Deliver(*only, o, e) : FullTap(o, e);
+    return ByAim(*o, only);
 }
 
 TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
@@ -244,7 +303,9 @@ TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
         return r;
     }
     PointerEvent e{position, hit};
-    return only ? Deliver(*only, hit, e) : FullTap(hit, e);
+    TapResult r = only ? Deliver(*only, hit, e) : FullTap(hit, e);
+    r.at = position;
+    return r;
 }
 
 bool WillingHandler(const Object& o) {
@@ -275,11 +336,12 @@ std::vector<DrawItem> DrawList(World& world) {
 
 Object* HitAt(World& world, glm::vec2 position) {
     const std::vector<DrawItem> items = DrawList(world);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (it->takesTaps && it->clip.Contains(position) && it->rect.Contains(position)) return it->graphic->object();
-    }
-    return nullptr;
+    const DrawItem* top = HitIn(items, position);
+    return top ? top->graphic->object() : nullptr;
 }
+
+Aim AimAt(World& world, const Object& widget) { return AimIn(DrawList(world), widget); }
+Aim AimAt(World& world, const Object& widget, glm::vec2 point) { return AimIn(DrawList(world), widget, point); }
 
 TapResult TapAt(World& world, glm::vec2 position) { return ByPosition(world, position, nullptr); }
 TapResult DownAt(World& world, glm::vec2 position) {
@@ -300,21 +362,7 @@ TapResult UpPath(World& world, std::string_view path) {
     return ByPath(world, path, &p);
 }
 
-TapResult TapObject(Object& object) {
-    TapResult r;
-    r.hit = &object;
-    if (!object.activeInHierarchy()) {
-        r.reason = "inactive";
-        return r;
-    }
-    const std::vector<DrawItem> items = DrawList(object.world());
-    const DrawItem* item = PathItem(object, items);
-    if (!item) {
-        r.reason = "takes no taps (no drawn graphic with hit test on)";
-        return r;
-    }
-    return FullTap(&object, PointerEvent{AimPoint(*item), &object});
-}
+TapResult TapObject(Object& object) { return ByAim(object, nullptr); }
 
 std::vector<Object*> TappableObjects(World& world) {
     const std::vector<DrawItem> items = DrawList(world);
@@ -334,8 +382,8 @@ std::vector<Object*> TappableObjects(World& world) {
         }
         if (!handler || !WillingHandler(*handler)) continue;
         // Name the handler's own object when a tap by path reaches it, else the graphic
-        // whose tap bubbles up to it.
-        add(PathItem(*handler, items) ? handler : g);
+        // whose tap bubbles up to it; either only when a finger reaches it now.
+        if (Object* named = PathItem(*handler, items) ? handler : g; AimIn(items, *named).reason.empty()) add(named);
     }
     return out;
 }

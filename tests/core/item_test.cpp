@@ -545,7 +545,8 @@ TEST_F(ItemTest, PicturesAndModelsServeEveryItemNumber) {
     EXPECT_NEAR(glm::distance(model->localPosition(), glm::vec3(0.1f, 0.2f, 0.3f)), 0.0f, 1e-5f);
     EXPECT_EQ(model->localScale(), glm::vec3(2.0f));
     bar().DispZoomItem(8);
-    EXPECT_EQ(bar().zoomModel()->localScale(), glm::vec3(0.14f, 0.14f, 0.02f));  // an upright jigsaw piece
+    EXPECT_EQ(bar().zoomModel()->localScale(), glm::vec3(1.0f));  // an upright jigsaw piece, sized by its parts
+    EXPECT_EQ(bar().zoomModel()->Find("Body")->localScale(), glm::vec3(0.14f, 0.14f, 0.02f));
     EXPECT_EQ(modelParent_->ChildCount(), 2u);
     bar().DeleteZoomItem();
     Step();

@@ -48,8 +48,10 @@ struct TempFolder {
 
 // Runs `body` in a forked child (for things a test must not do to its own
 // process: drop privileges, shrink resource limits) and returns what it
-// reported: an empty string means every check in the child held.
-std::string RunInChild(const std::function<std::string()>& body) {
+// reported: an empty string means every check in the child held. With `thenKill` the
+// child ends by SIGKILL once it has reported, as a game killed mid-session: no
+// destructor, no close of what it opened.
+std::string RunInChild(const std::function<std::string()>& body, bool thenKill = false) {
     int fds[2];
     if (pipe(fds) != 0) return "pipe failed";
     pid_t pid = fork();
@@ -57,6 +59,7 @@ std::string RunInChild(const std::function<std::string()>& body) {
         close(fds[0]);
         std::string result = body();
         if (write(fds[1], result.data(), result.size()) < 0) _exit(2);
+        if (thenKill) kill(getpid(), SIGKILL);
         _exit(0);
     }
     close(fds[1]);
@@ -67,7 +70,11 @@ std::string RunInChild(const std::function<std::string()>& body) {
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " [child did not exit cleanly]";
+    if (thenKill) {
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) report += " [child was not killed]";
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        report += " [child did not exit cleanly]";
+    }
     return report;
 }
 
@@ -296,23 +303,54 @@ TEST(MemoryStoreTest, BatchHoldsEverySaveUntilItsEnd) {
 }
 
 // Commits never wait for a checkpoint: those run on the store's own thread, and
-// what they copy into the database is what a reopened store reads.
+// what they copy into the database is what a reopened store reads. A few hundred
+// commits are enough to have the thread copy them; the store itself does not.
 TEST(SqliteStoreTest, CheckpointsRunBesideTheCommits) {
     TempFolder folder;
     Log log;
     {
         SqliteStore store(folder.path, log);
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < 400; ++i) {
             store.SetString("big", std::string(3000, static_cast<char>('a' + i % 26)) + std::to_string(i));
             ASSERT_TRUE(store.Save());
         }
-        for (int wait = 0; wait < 200 && store.CheckpointCount() == 0; ++wait) {
+        for (int wait = 0; wait < 500 && store.CheckpointCount() == 0; ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_GT(store.CheckpointCount(), 0u);
     }
     SqliteStore reopened(folder.path, log);
-    EXPECT_EQ(reopened.GetString("big").substr(3000), "1499");
+    EXPECT_EQ(reopened.GetString("big").substr(3000), "399");
+    EXPECT_FALSE(log.Contains("ERROR"));
+}
+
+// A session of many commits, as fast as they come, keeps the write-ahead log to a few
+// megabytes; a process killed after them leaves no more than that to read back at the
+// next start, with every commit in it.
+TEST(SqliteStoreTest, TheLogStaysSmallHoweverManyCommits) {
+    TempFolder folder;
+    const std::string wal = folder.File(std::string(SqliteStore::kFileName) + "-wal");
+    constexpr std::uintmax_t kMostLogBytes = 4'000'000;
+    const std::string report = RunInChild([&]() -> std::string {
+        Log log;
+        auto* store = new SqliteStore(folder.path, log);  // never closed: the kill comes first
+        std::uintmax_t largest = 0;
+        for (int i = 0; i < 4000; ++i) {
+            store->SetString("EventInfo", std::string(128, static_cast<char>('a' + i % 26)));
+            store->SetInt("count", i);
+            if (!store->Save()) return "save " + std::to_string(i) + " failed";
+            std::error_code ec;
+            if (i % 50 == 0) largest = std::max(largest, fs::file_size(wal, ec));
+        }
+        if (largest > kMostLogBytes) return "the log grew to " + std::to_string(largest) + " bytes";
+        return "";
+    }, true);
+    EXPECT_EQ(report, "");
+    std::error_code ec;
+    EXPECT_LE(fs::file_size(wal, ec), kMostLogBytes);
+    Log log;
+    SqliteStore reopened(folder.path, log);
+    EXPECT_EQ(reopened.GetInt("count"), 3999);
     EXPECT_FALSE(log.Contains("ERROR"));
 }
 

@@ -409,7 +409,8 @@ TEST_F(TitleSceneTest, NewGameMenuAndContinueThroughTheButtons) {
     ASSERT_TRUE(Tap("GameUIObj/GameUICanvas/MenuObj/MenuButton"));
     EXPECT_EQ(Ui("PanelCanvas")->ChildCount(), 1u);
 
-    world().SendToTag("UIController", "DispTitle");
+    ASSERT_TRUE(Tap("PanelCanvas/MenuBoard/GoTitleButton"));
+    Step(kPunchFrames);
     EXPECT_TRUE(Ui("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/LoadButton")->activeInHierarchy());
     EXPECT_FALSE(Ui("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/StartButton")->activeInHierarchy());
     ASSERT_TRUE(Tap("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/LoadButton"));
