@@ -14,6 +14,10 @@ namespace engine::ui {
 
 namespace {
 
+// Screen pixels a finger may wander while it still taps what it pressed, once it has
+// carried a scroll view along.
+constexpr float kScrollNotTap = 12.0f;
+
 struct Layer {
     int order = 0;
     std::vector<DrawItem> items;
@@ -396,6 +400,9 @@ bool ScrollAt(World& world, glm::vec2 position, glm::vec2 delta) {
 
 TapResult Pointer::Press(World& world, glm::vec2 position) {
     pressed_ = true;
+    last_ = position;
+    travelled_ = 0.0f;
+    scrolled_ = false;
     Object* hit = HitAt(world, position);
     pressHit_ = hit;
     if (!hit) {
@@ -420,6 +427,10 @@ TapResult Pointer::Release(World& world, glm::vec2 position) {
     TapResult up = Deliver(Phase::Up, pressed, e);
     Object* still = keep.get();
     if (!still || !still->activeInHierarchy()) return up;
+    if (scrolled_ && travelled_ > kScrollNotTap) {
+        up.reason = "the finger scrolled";
+        return up;
+    }
     Object* clickTarget = HandlerObject(Phase::Click, still);
     Object* now = HitAt(world, position);
     if (!clickTarget || !now || HandlerObject(Phase::Click, now) != clickTarget) return up;
@@ -435,7 +446,12 @@ TapResult Pointer::Move(World&, glm::vec2 position) {
         r.reason = "nothing is pressed";
         return r;
     }
-    return Deliver(Phase::Drag, pressed, PointerEvent{position, pressed});
+    const glm::vec2 delta = position - last_;
+    last_ = position;
+    travelled_ += glm::length(delta);
+    TapResult r = Deliver(Phase::Drag, pressed, PointerEvent{position, pressed, delta});
+    if (r.delivered && r.handler && r.handler->GetComponent<ScrollView>()) scrolled_ = true;
+    return r;
 }
 
 }  // namespace engine::ui

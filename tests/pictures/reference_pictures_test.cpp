@@ -53,6 +53,13 @@ std::vector<View> Views() {
     // socket plaque's colours.
     views.push_back({"clock-closeup", "en", std::string(kStart) + "send PanelWall OnScreenButton 611\nsettle\n"});
     views.push_back({"socket-plaque", "en", std::string(kStart) + "send PanelWall OnScreenButton 833\nsettle\n"});
+    // Two drawn clues of the garden and the stairs: the statue's plaque of faces and
+    // poses, and the mouse's letter, opened on the stairs, turned to the page that shows the
+    // word box.
+    views.push_back({"statue-plaque", "en", std::string(kStart) + "send PanelWall OnScreenButton 313\nsettle\n"});
+    views.push_back({"letter-page", "en",
+                     std::string(kStart) + "send PanelWall OnScreenButton 561\nsettle\nsend ItemController GetItem 24\nsettle\n"
+                                           "tap CanvasUI/ItemCanvas/ZoomItemCameraBoard/ItemArea\nwait 1\nsettle\n"});
     // The all-done hint page (every step skipped, the game continued) in three scripts:
     // right to left, without spaces, and long Cyrillic words.
     const std::string allDone = std::string(kStart) +

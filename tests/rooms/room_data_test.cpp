@@ -177,6 +177,7 @@ const std::vector<LockAnswer>& Locks() {
         {"screw dials", 585, "", {"1 3 0 2", "45 135 0 90"}, {579, 585}},
         {"moon panel", 580, "", {"x x", "x x x"}, {580, 582, 583}},
         {"chemical formula", 721, "6817", {"6 8 1 7"}, {627, 720, 721}},
+        {"memo panel", 751, "", {"X - - X", "X X X X", "1 0 0 1", "1 1 1 1"}, {750, 751, 753, 754, 755}},
         {"energy sockets", 832, "", {"star wind water fire ice thunder", "brown green blue red"}, {832, 833}},
     };
     return locks;
