@@ -14,6 +14,10 @@ namespace engine::ui {
 
 namespace {
 
+// Screen pixels a finger may wander while it still taps what it pressed, once it has
+// carried a scroll view along.
+constexpr float kScrollNotTap = 12.0f;
+
 struct Layer {
     int order = 0;
     std::vector<DrawItem> items;
@@ -212,13 +216,18 @@ const DrawItem* HitIn(const std::vector<DrawItem>& items, glm::vec2 position) {
     return nullptr;
 }
 
-// The first object from `start` up with a handler of any phase.
-Object* AnyHandlerObject(Object* start) {
-    for (Object* o = start; o; o = o->parent()) {
-        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
-            Component* c = o->GetComponentAt(i);
-            if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return o;
-        }
+bool AnyHandler(const Object& o) {
+    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.GetComponentAt(i);
+        if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return true;
+    }
+    return false;
+}
+
+// The first object from `start` up with a handler of any phase: where its taps go.
+Object* AnyHandlerObject(const Object* start) {
+    for (Object* o = start ? const_cast<Object*>(start) : nullptr; o; o = o->parent()) {
+        if (AnyHandler(*o)) return o;
     }
     return nullptr;
 }
@@ -257,13 +266,21 @@ Aim AimIn(const std::vector<DrawItem>& items, const Object& widget, const std::o
     aim.hit = top ? top->graphic->object() : nullptr;
     Object* handler = AnyHandlerObject(aim.hit);
     aim.reached = handler ? handler : aim.hit;
-    Object* own = aim.takesTaps ? AnyHandlerObject(const_cast<Object*>(&widget)) : nullptr;
+    Object* own = aim.takesTaps ? AnyHandlerObject(&widget) : nullptr;
     aim.reachesWidget =
         aim.takesTaps && (aim.hit == &widget || (aim.hit && aim.hit->IsChildOf(&widget) && own && handler == own));
     if (aim.takesTaps && !aim.reachesWidget) {
         aim.reason = "covered by " + (aim.reached ? aim.reached->Path() : std::string("nothing"));
     }
     return aim;
+}
+
+// The tap (or only its phase) on what was hit at the point.
+TapResult TapThere(Object* hit, glm::vec2 point, Phase* only) {
+    const PointerEvent e{point, hit};
+    TapResult r = only ? Deliver(*only, hit, e) : FullTap(hit, e);
+    r.at = point;
+    return r;
 }
 
 TapResult ByAim(Object& widget, Phase* only) {
@@ -275,10 +292,7 @@ TapResult ByAim(Object& widget, Phase* only) {
         r.reason = aim.reason;
         return r;
     }
-    PointerEvent e{aim.point, aim.hit};
-    TapResult r = only ? Deliver(*only, aim.hit, e) : FullTap(aim.hit, e);
-    r.at = aim.point;
-    return r;
+    return TapThere(aim.hit, aim.point, only);
 }
 
 TapResult ByPath(World& world, std::string_view path, Phase* only) {
@@ -298,10 +312,7 @@ TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
         r.reason = "nothing takes taps there";
         return r;
     }
-    PointerEvent e{position, hit};
-    TapResult r = only ? Deliver(*only, hit, e) : FullTap(hit, e);
-    r.at = position;
-    return r;
+    return TapThere(hit, position, only);
 }
 
 bool WillingHandler(const Object& o) {
@@ -310,14 +321,6 @@ bool WillingHandler(const Object& o) {
         if (auto* h = HandlerOf<PointerClickHandler>(c); h && h->AcceptsPointer()) return true;
         if (auto* h = HandlerOf<PointerDownHandler>(c); h && h->AcceptsPointer()) return true;
         if (auto* h = HandlerOf<PointerUpHandler>(c); h && h->AcceptsPointer()) return true;
-    }
-    return false;
-}
-
-bool AnyHandler(const Object& o) {
-    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component* c = o.GetComponentAt(i);
-        if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return true;
     }
     return false;
 }
@@ -369,13 +372,7 @@ std::vector<Object*> TappableObjects(World& world) {
     for (const DrawItem& item : items) {
         if (!item.takesTaps) continue;
         Object* g = item.graphic->object();
-        Object* handler = nullptr;
-        for (Object* o = g; o; o = o->parent()) {
-            if (AnyHandler(*o)) {
-                handler = o;
-                break;
-            }
-        }
+        Object* handler = AnyHandlerObject(g);
         if (!handler || !WillingHandler(*handler)) continue;
         // Name the handler's own object when a tap by path reaches it, else the graphic
         // whose tap bubbles up to it; either only when a finger reaches it now.
@@ -396,6 +393,9 @@ bool ScrollAt(World& world, glm::vec2 position, glm::vec2 delta) {
 
 TapResult Pointer::Press(World& world, glm::vec2 position) {
     pressed_ = true;
+    last_ = position;
+    travelled_ = 0.0f;
+    scrolled_ = false;
     Object* hit = HitAt(world, position);
     pressHit_ = hit;
     if (!hit) {
@@ -420,6 +420,10 @@ TapResult Pointer::Release(World& world, glm::vec2 position) {
     TapResult up = Deliver(Phase::Up, pressed, e);
     Object* still = keep.get();
     if (!still || !still->activeInHierarchy()) return up;
+    if (scrolled_ && travelled_ > kScrollNotTap) {
+        up.reason = "the finger scrolled";
+        return up;
+    }
     Object* clickTarget = HandlerObject(Phase::Click, still);
     Object* now = HitAt(world, position);
     if (!clickTarget || !now || HandlerObject(Phase::Click, now) != clickTarget) return up;
@@ -435,7 +439,12 @@ TapResult Pointer::Move(World&, glm::vec2 position) {
         r.reason = "nothing is pressed";
         return r;
     }
-    return Deliver(Phase::Drag, pressed, PointerEvent{position, pressed});
+    const glm::vec2 delta = position - last_;
+    last_ = position;
+    travelled_ += glm::length(delta);
+    TapResult r = Deliver(Phase::Drag, pressed, PointerEvent{position, pressed, delta});
+    if (r.delivered && r.handler && r.handler->GetComponent<ScrollView>()) scrolled_ = true;
+    return r;
 }
 
 }  // namespace engine::ui

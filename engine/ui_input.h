@@ -111,6 +111,11 @@ public:
 private:
     bool pressed_ = false;
     Ref<Object> pressHit_;
+    glm::vec2 last_{0.0f};
+    // How far the finger has travelled since the press; a drag that carried a scroll
+    // view this far is no tap on what it started on.
+    float travelled_ = 0.0f;
+    bool scrolled_ = false;
 };
 
 }  // namespace engine::ui

@@ -227,6 +227,15 @@ glm::vec2 ScrollView::MaxScrollOffset() const {
     return glm::max(glm::vec2(cr.width - vr.width, cr.height - vr.height) / s, glm::vec2(0.0f));
 }
 
+bool ScrollView::OnDrag(const PointerEvent& e) {
+    if (!IsActiveAndEnabled() || !GroupsAllowInteraction(*object())) return false;
+    auto node = ui::LayoutOf(*viewportObject());
+    const float s = node && node->canvas ? node->canvas->scaleFactor() : 1.0f;
+    // The content follows the finger: moving it left shows what lies to the right.
+    ScrollBy(-e.delta / s);
+    return true;
+}
+
 void ScrollView::SetScrollOffset(glm::vec2 offset) {
     RectTransform* c = m_Content.get();
     if (!c) return;

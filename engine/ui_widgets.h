@@ -29,6 +29,7 @@ namespace engine {
 struct PointerEvent {
     glm::vec2 position{0.0f};  // screen pixels, origin top-left
     Object* hit = nullptr;     // the object whose graphic the tap found (or the tapped path)
+    glm::vec2 delta{0.0f};     // a drag's move since the last one, screen pixels
 };
 
 // Handlers answer whether they took the event (a button that is not interactable
@@ -272,8 +273,9 @@ private:
 // viewport (the scroll view's own rect when none is named), which clips drawing and
 // taps. The offset is in canvas units from the content's place at load: x grows to the
 // right, y grows downwards (scrolling down shows what is below). It is kept within the
-// content's overhang when the content is bigger than the viewport, else at 0.
-class ScrollView : public Component {
+// content's overhang when the content is bigger than the viewport, else at 0. A finger
+// dragged from anything inside it carries the content along.
+class ScrollView : public Component, public PointerDragHandler {
     ESC_COMPONENT_TYPE(ScrollView)
 public:
     static void Describe(TypeBuilder<ScrollView>& t);
@@ -291,6 +293,8 @@ public:
     void ScrollBy(glm::vec2 delta) { SetScrollOffset(offset_ + delta); }
     // How far the content can move (canvas units, each >= 0).
     glm::vec2 MaxScrollOffset() const;
+
+    bool OnDrag(const PointerEvent& e) override;
 
 private:
     glm::vec2 offset_{0.0f};

@@ -334,9 +334,16 @@ TEST(Driver, TapItemTapsTheCellShowingThatItem) {
         "settle\n"
         "state\n"        // 10
         "tapitem 30\n"   // 11: not in the bar
-        "tapitem x\n";   // 12
+        "tapitem x\n"    // 12
+        // Eight items: the bar shows five, so a cell at either end is swiped into view first.
+        "send ItemController GetAgainItem 1\nsend ItemController GetAgainItem 2\n"
+        "send ItemController GetAgainItem 3\nsend ItemController GetAgainItem 4\n"
+        "send ItemController GetAgainItem 5\nsend ItemController GetAgainItem 6\nsettle\n"
+        "tapitem 6\n"    // 20
+        "tapitem 7\n"    // 21
+        "state\n";       // 22
     const DriverRun run = RunDriver(dir, "--data-dir '" + dir.File("data") + "'", script);
-    ASSERT_EQ(run.answers.size(), 13u);
+    ASSERT_EQ(run.answers.size(), 23u);
     EXPECT_EQ(run.answers[8]["delivered"], true);
     EXPECT_EQ(run.answers[8]["item"], 9);
     // The second cell was tapped, not the first one of the same path.
@@ -347,6 +354,30 @@ TEST(Driver, TapItemTapsTheCellShowingThatItem) {
     EXPECT_EQ(slots[1]["state"], "SELECT_ITEM");
     EXPECT_TRUE(run.answers[11].contains("error"));
     EXPECT_TRUE(run.answers[12].contains("error"));
+    EXPECT_EQ(run.answers[20]["delivered"], true);
+    EXPECT_EQ(run.answers[21]["delivered"], true);
+    const json& eight = run.answers[22]["itemBar"]["slots"];
+    ASSERT_EQ(eight.size(), 8u);
+    EXPECT_EQ(eight[0]["state"], "SELECT_ITEM");  // item 7, selected last
+    EXPECT_EQ(eight[7]["item"], 6);
+}
+
+// A bar holding more than it shows: the cell of the last item lies beyond the bar's
+// edge, and tapitem drags the bar first, as a finger would, then taps that cell.
+TEST(Driver, TapItemDragsTheBarToACellBeyondItsEdge) {
+    TempDir dir;
+    std::string script =
+        "frames 30\nsettle\n"
+        "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/StartButton\nsettle\n";
+    for (int item = 1; item <= 9; ++item) script += "send ItemController GetItem " + std::to_string(item) + "\n";
+    script += "settle\ntapitem 9\nsettle\nstate\n";
+    const DriverRun run = RunDriver(dir, "--data-dir '" + dir.File("data") + "'", script);
+    ASSERT_EQ(run.answers.size(), 17u);
+    EXPECT_EQ(run.answers[14]["delivered"], true) << run.answers[14].dump();
+    const json& slots = run.answers[16]["itemBar"]["slots"];
+    ASSERT_EQ(slots.size(), 9u);
+    EXPECT_EQ(slots[8]["item"], 9);
+    EXPECT_EQ(slots[8]["state"], "SELECT_ITEM");
 }
 
 }  // namespace

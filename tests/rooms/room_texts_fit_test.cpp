@@ -16,18 +16,15 @@
 #include "engine/text.h"
 #include "engine/ui_layout.h"
 #include "support/game_fixture.h"
+#include "support/screen_shapes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::TextBlock;
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
-constexpr Shape kShapes[] = {
-    {"9:19", 1080, 2340}, {"1:2", 1080, 2160}, {"2:3", 1440, 2160}, {"3:4", 1536, 2048}, {"41:59", 1640, 2360}};
+using Shape = testsupport::ScreenShape;
+constexpr auto& kShapes = testsupport::kScreenShapes;
 
 std::vector<std::string> Templates(std::initializer_list<const char*> folders) {
     std::vector<std::string> paths;
