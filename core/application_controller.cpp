@@ -1,5 +1,6 @@
 #include "core/application_controller.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -150,9 +151,24 @@ Stored<std::string> ReadText(engine::SettingsStore& store, const char* key) {
     return Bad<std::string>(key, std::string("holds a ") + TypeName(*type) + " where text belongs");
 }
 
+// A text key of one character per element, no longer than N: a longer text (a store
+// written by something else, or damaged) is cut to its first N characters, with one
+// error line, and the cut text is stored in its place.
+template <std::size_t N>
+std::optional<std::string> ReadDigitText(engine::SettingsStore& store, const char* key) {
+    auto text = ReadText(store, key).value;
+    if (text && text->size() > N) {
+        LogError(std::string("stored ") + key + " is " + std::to_string(text->size()) + " characters long where " +
+                 std::to_string(N) + " belong; cut to its first " + std::to_string(N));
+        text->resize(N);
+        store.SetString(key, *text);
+    }
+    return text;
+}
+
 template <std::size_t N>
 void LoadFlags(engine::SettingsStore& store, const char* key, std::array<bool, N>& flags) {
-    const auto text = ReadText(store, key).value;
+    const auto text = ReadDigitText<N>(store, key);
     if (!text) {
         flags.fill(false);
         return;
@@ -177,11 +193,59 @@ const ProgressKeys kSnapshotKeys{Key::SaveEventInfo,  Key::SaveItemInfo,        
                                  Key::SaveHintInfo,   Key::SaveAnswerInfo,        Key::SaveNezumiNazoPattern,
                                  Key::SaveEnergyBallPassPos};
 
+bool IsHeld(int state) {
+    return state == Const::ItemInfo::GET_ITEM || state == Const::ItemInfo::SELECT_ITEM ||
+           state == Const::ItemInfo::ZOOM_ITEM;
+}
+
+// The bar's slots and the item states, each valid on its own, must also agree: every
+// held item in exactly one slot, every slot an item that is held. A store where they do
+// not (written by something else, or by a fault) would show an item twice, or lose a
+// held one from the bar for good and with it the route; each contradiction is mended
+// here, with one error line naming the key, and the mended slot is stored.
+void RepairBar(engine::SettingsStore& store, const ProgressKeys& keys) {
+    GameState& s = TheState();
+    std::array<const char*, Const::ITEM_COUNT> slotOf{};  // the key of the slot that keeps the item
+    for (std::size_t slot = 0; slot < s.itemTBL.size(); ++slot) {
+        const int item = s.itemTBL[slot];
+        if (item == Const::EMPTY_SLOT) continue;
+        const auto n = static_cast<std::size_t>(item);
+        std::string why;
+        if (!IsHeld(s.itemInfo[n])) {
+            why = "which is not held (its state is " + std::to_string(s.itemInfo[n]) + ")";
+        } else if (slotOf[n] != nullptr) {
+            why = std::string("which ") + slotOf[n] + " holds already";
+        } else {
+            slotOf[n] = keys.item[slot];
+            continue;
+        }
+        LogError(std::string("stored ") + keys.item[slot] + " holds item " + std::to_string(item) + ", " + why +
+                 "; the slot is emptied");
+        s.itemTBL[slot] = Const::EMPTY_SLOT;
+        store.SetInt(keys.item[slot], Const::EMPTY_SLOT);
+    }
+    for (std::size_t n = 0; n < s.itemInfo.size(); ++n) {
+        if (!IsHeld(s.itemInfo[n]) || slotOf[n] != nullptr) continue;
+        const auto free = std::find(s.itemTBL.begin(), s.itemTBL.end(), Const::EMPTY_SLOT);
+        const std::string what = std::string("stored ") + keys.itemInfo + " holds item " + std::to_string(n) +
+                                 " as held, but no slot holds it";
+        if (free == s.itemTBL.end()) {
+            LogError(what + ", and every slot is taken; it stays out of the bar");
+            continue;
+        }
+        const auto slot = static_cast<std::size_t>(free - s.itemTBL.begin());
+        LogError(what + "; it takes " + keys.item[slot]);
+        *free = static_cast<int>(n);
+        slotOf[n] = keys.item[slot];
+        store.SetInt(keys.item[slot], *free);
+    }
+}
+
 // Every progress field from its key, or its default when the key is missing or bad.
 void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
     GameState& s = TheState();
     LoadFlags(store, keys.eventInfo, s.eventInfo);
-    if (const auto text = ReadText(store, keys.itemInfo).value) {
+    if (const auto text = ReadDigitText<Const::ITEM_COUNT>(store, keys.itemInfo)) {
         DecodeDigits<Const::ITEM_COUNT>(
             keys.itemInfo, *text, Const::ItemInfo::NO_ITEM, [](int d) { return Const::ItemInfo::IsValid(d); },
             [&](std::size_t i, int d) { s.itemInfo[i] = d; });
@@ -199,6 +263,7 @@ void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
             }
         }
     }
+    RepairBar(store, keys);
     LoadFlags(store, keys.hintInfo, s.hintInfo);
     LoadFlags(store, keys.answerInfo, s.answerInfo);
     if (const auto v = ReadNumber<int>(store, keys.nezumiNazoPattern).value) {
@@ -212,7 +277,7 @@ void ReadProgress(engine::SettingsStore& store, const ProgressKeys& keys) {
     } else {
         ApplicationController::SetNezumiNazoPattern();
     }
-    if (const auto text = ReadText(store, keys.energyBallPassPos).value) {
+    if (const auto text = ReadDigitText<Const::SOCKET_COUNT>(store, keys.energyBallPassPos)) {
         DecodeDigits<Const::SOCKET_COUNT>(
             keys.energyBallPassPos, *text, Const::EMPTY_SOCKET,
             [](int d) { return (d >= 0 && d <= 5) || d == Const::EMPTY_SOCKET; },

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -282,7 +283,7 @@ std::string PathToUri(const std::string& path) {
 // itself is cut back to kJournalSizeLimit bytes whenever the WAL starts over, so one
 // burst does not leave a large file behind for good.
 constexpr int kCheckpointPages = 256;
-constexpr int kOwnCheckpointPages = 768;
+constexpr int kOwnCheckpointPages = 640;
 constexpr int kJournalSizeLimit = 1 << 20;
 
 // The one-column answer of a "PRAGMA journal_mode" into a std::string.
@@ -291,13 +292,26 @@ int ReadMode(void* out, int columns, char** values, char**) {
     return 0;
 }
 
-// A passive checkpoint; true when it copied frames into the database.
-bool CheckpointCopied(sqlite3* db) {
+// A passive checkpoint: its result code, and whether it copied frames into the database.
+int PassiveCheckpoint(sqlite3* db, bool& copiedAny) {
     int logFrames = 0;
     int copied = 0;
-    return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) == SQLITE_OK &&
-           copied > 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    copiedAny = rc == SQLITE_OK && copied > 0;
+    return rc;
 }
+
+bool CheckpointCopied(sqlite3* db) {
+    bool copied = false;
+    PassiveCheckpoint(db, copied);
+    return copied;
+}
+
+// A commit that finds the log past kOwnCheckpointPages copies it itself, waiting out a
+// copy of the checkpointer thread's that is under way, in steps of this long, at most
+// this many.
+constexpr auto kOwnCheckpointRetry = std::chrono::milliseconds(1);
+constexpr int kOwnCheckpointTries = 100;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings ("
@@ -522,7 +536,12 @@ SqliteStore::Outcome SqliteStore::Open() {
         [](void* self, sqlite3* db, const char*, int pages) {
             auto* store = static_cast<SqliteStore*>(self);
             if (pages >= kOwnCheckpointPages) {
-                if (CheckpointCopied(db)) ++store->ownCheckpoints_;
+                bool copied = false;
+                for (int tries = 0; tries < kOwnCheckpointTries && PassiveCheckpoint(db, copied) == SQLITE_BUSY;
+                     ++tries) {
+                    std::this_thread::sleep_for(kOwnCheckpointRetry);
+                }
+                if (copied) ++store->ownCheckpoints_;
             } else if (pages >= kCheckpointPages && store->checkpointer_) {
                 store->checkpointer_->Request();
             }
@@ -537,26 +556,26 @@ SqliteStore::Outcome SqliteStore::Load() {
     int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr);
     if (rc != SQLITE_OK) return Classify(rc);
     std::vector<std::pair<std::string, SettingValue>> rows;
-    std::size_t skipped = 0;
+    std::vector<std::string> unreadable;  // one line each, naming the key
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* key = sqlite3_column_text(select, 0);
+        std::string name = key == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(key),
+                                                                       static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
         auto value = ReadValue(select, 1, 2);
         if (key == nullptr || !value) {
-            ++skipped;
+            unreadable.push_back("settings store: the row of \"" + EscapedForLog(name) + "\" has the unknown type code " +
+                                 std::to_string(sqlite3_column_int64(select, 1)) + "; the key reads as missing (" +
+                                 path_ + ")");
             continue;
         }
-        rows.emplace_back(std::string(reinterpret_cast<const char*>(key),
-                                      static_cast<std::size_t>(sqlite3_column_bytes(select, 0))),
-                          std::move(*value));
+        rows.emplace_back(std::move(name), std::move(*value));
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return Classify(rc);
     // Merge only once the whole table read cleanly, so a failed read leaves
     // the in-memory state as it was.
     for (auto& [key, value] : rows) state_.MergeSaved(std::move(key), std::move(value));
-    if (skipped > 0) {
-        log_.Warning("settings store: skipped " + std::to_string(skipped) + " unreadable rows in " + path_);
-    }
+    for (const std::string& line : unreadable) log_.Error(line);
     loaded_ = true;
     return Outcome::Ok;
 }

@@ -65,6 +65,10 @@ void ZelShikakeChikaTsuroHandle::InitTokeiTouWater() {
 void ZelShikakeChikaTsuroHandle::TurnHandle(int index) {
     const Turn& row = kTurns[static_cast<std::size_t>(index)];
     ApplicationController::SaveEventInfoProc(row.eventNo);
+    // The last of the four turns stands for all four turned: saved with it, not when its
+    // three seconds are over, so that a game ended mid-turn does not leave the pond and
+    // the tower base out of reach with every handle's way already gone.
+    if (CheckTurnAllHandle()) ApplicationController::SaveEventInfoProc(EVENT_ALL_TURNED);
     PlayHandleSound();
     auto done = [this, next = row.nextScreen] {
         if (CheckTurnAllHandle()) {

@@ -67,7 +67,12 @@ void RoomGimmick::MoveScreen(int screenNo) const {
     SendToTag("PanelWall", "OnScreenButton", engine::Value(screenNo));
 }
 
-void RoomGimmick::StartMoveScreen(float wait, int screenNo) { StartCoroutine(CoMoveScreen(world(), wait, screenNo)); }
+void RoomGimmick::StartMoveScreen(float wait, int screenNo) {
+    // The room's own sequences always run to their end; only a game ended meanwhile
+    // stops one, and what its arrival saves must not be lost with it.
+    SaveArrivalEvents(world(), screenNo);
+    StartCoroutine(CoMoveScreen(world(), wait, screenNo));
+}
 
 void RoomGimmick::StartLongFlow() const {
     ApplicationController::State().onMoveLock = true;

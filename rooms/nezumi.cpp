@@ -2,6 +2,7 @@
 
 #include "core/application_controller.h"
 #include "core/audio_mixer.h"
+#include "core/lock_steps.h"
 #include "core/screen_controller.h"
 #include "core/screen_targets.h"
 #include "engine/audio_source.h"
@@ -287,6 +288,8 @@ void ZelCharaNezumiPink::InitTutorialNezumi() {
 
 void ZelCharaNezumiPink::PlayAnimeToridasuBall() {
     ApplicationController::SaveEventInfoProc(EVENT_BALL_OUT);
+    // The clip ends on the mouse's close-up: what arriving there saves belongs to this step.
+    SaveArrivalEvents(world(), kCloseUpScreenNo);
     PlayState("toridasuBall");
 }
 

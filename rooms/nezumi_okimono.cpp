@@ -61,14 +61,16 @@ void ZelShikakeNezumiOkimono::PickUpOkimono(int okimonoNo, onPickUpOkimonoComple
     }
     ResetPosOkimono();  // at most one figurine is up
     m_OnPickUp[static_cast<std::size_t>(okimonoNo)] = true;
+    // The first lift counts when it starts: leaving the close-up at once ends the
+    // motion, and a game killed or quit mid-lift must not lose it.
+    const int eventNo = EVENT_FIRST_LIFT + okimonoNo;
+    if (!EventIsSet(eventNo)) ApplicationController::SaveEventInfoProc(eventNo);
     PlaySound("PlaySetItemSound");
     engine::TweenManager& tweens = world().tweens();
     lift_ = tweens.CreateSequence();
     lift_.Append(tweens.LocalMove(o, m_MovePos[static_cast<std::size_t>(okimonoNo)], kLiftSeconds))
         .Join(tweens.LocalRotate(o, kLiftTurn, kLiftSeconds, engine::RotateMode::LocalAxisAdd));
-    lift_.OnComplete(WhileAlive([okimonoNo, callback] {
-        const int eventNo = EVENT_FIRST_LIFT + okimonoNo;
-        if (!EventIsSet(eventNo)) ApplicationController::SaveEventInfoProc(eventNo);
+    lift_.OnComplete(WhileAlive([callback] {
         if (callback) callback();
     }));
 }

@@ -1,6 +1,7 @@
 #include "rooms/wine_glass.h"
 
 #include "core/application_controller.h"
+#include "core/lock_steps.h"
 #include "core/screen_targets.h"
 #include "engine/world.h"
 
@@ -121,6 +122,9 @@ void ZelShikakeWineScreen::OnWineButton() {
 
 void ZelShikakeWineScreen::SosoguWineCallback(bool kaijo) {
     if (!kaijo) return EndTap();
+    // The glasses' event is saved; what the compartment's screen saves on arrival goes
+    // with it, so a game ended in the wait below still finds the compartment open.
+    SaveArrivalEvents(world(), kNextScreenNo);
     StartCoroutine(CoKaijo());
 }
 

@@ -177,15 +177,24 @@ void ZoomItemWineBottleBoard::OnOKButton() {
     }
     if (engine::Object* lock = m_LockImageObj.get()) lock->SendMessage("UnlockKey");
     ApplicationController::SaveEventInfoProc(BOTTLE_OPENED_EVENT_NO);
+    // The opened bottle replaces the bottle in the same commit as its event: the board
+    // may go before the second below is over (the game quit or killed, another close-up
+    // opened), and a continued game must hold the opened bottle, never the event alone.
+    if (ChangeZoomedItem(world(), ChangeItemInfo(BOTTLE_ITEM_NO, OPENED_BOTTLE_ITEM_NO),
+                         "ZoomItemWineBottleBoard.OnOKButton")) {
+        m_ItemNo = OPENED_BOTTLE_ITEM_NO;
+    }
     SetActive(m_CloseButtonObj, false);
     SetActive(m_GrpButtonObj, false);
     units::RemovePass(dial_units::PASS_KEY_DIAL6);
     StartCoroutine(CoChangeItem());
 }
 
+// The second after the right answer: the close-up shows the opened bottle.
 engine::Co ZoomItemWineBottleBoard::CoChangeItem() {
     co_await engine::WaitSeconds(kChangeItemDelay);
-    ChangeItemProc(ChangeItemInfo(BOTTLE_ITEM_NO, OPENED_BOTTLE_ITEM_NO));
+    ShowItemModel(m_ItemNo);
+    m_DialObj = {};  // the opened bottle has no dials
     SendToTag(kAudioMixer, "PlayGetItemSound");
     SetActive(m_ItemButtonObj, true);
     SetActive(m_ShikakeUIObj, false);

@@ -3,7 +3,10 @@
 
 #include <functional>
 
+#include "core/item_cell.h"
+#include "core/item_controller.h"
 #include "core/screen_shape.h"
+#include "core/ui_controller.h"
 #include "support/game_fixture.h"
 #include "support/error_lines.h"
 
@@ -12,6 +15,13 @@ namespace {
 using game::ApplicationController;
 namespace Const = game::Const;
 namespace Key = game::Const::PlayerPrefsKey;
+
+// An "ItemInfo" value: every item NO_ITEM but those given with their state.
+std::string ItemStates(std::initializer_list<std::pair<int, int>> states) {
+    std::string text(Const::ITEM_COUNT, '0');
+    for (const auto& [item, st] : states) text[static_cast<std::size_t>(item)] = static_cast<char>('0' + st);
+    return text;
+}
 
 class AppStateTest : public testsupport::GameTest {
 protected:
@@ -116,7 +126,7 @@ TEST_F(AppStateTest, NewGameWipeKeepsSettingsAndRedrawsTheRiddle) {
     store().SetString(Key::SaveEventInfo, std::string(128, '1'));
     store().SetInt(Key::SaveGameOn, 1);
     store().SetString(Key::EventInfo, std::string(128, '1'));
-    store().SetString(Key::ItemInfo, std::string(60, '1'));
+    store().SetString(Key::ItemInfo, ItemStates({{4, Const::ItemInfo::GET_ITEM}, {9, Const::ItemInfo::DELETE_ITEM}}));
     store().SetInt("Item1", 4);
     store().SetString(Key::HintInfo, std::string(128, '1'));
     store().SetString(Key::AnswerInfo, std::string(128, '1'));
@@ -205,6 +215,9 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
     testsupport::ExpectErrorLine("stored NezumiNazoPattern 7 is outside 0..2");
     testsupport::ExpectErrorLine("stored Language 99 is outside 0..11");
     testsupport::ExpectErrorLine("stored MusicVolume 4.000000 is outside 0..1");
+    testsupport::ExpectErrorLine("stored Item3 holds item 12, which is not held");
+    testsupport::ExpectErrorLine("stored ItemInfo holds item 0 as held, but no slot holds it; it takes Item1");
+    testsupport::ExpectErrorLine("stored HintInfo is 200 characters long where 128 belong");
     auto& c = MakeController();
     store().SetString(Key::EventInfo, "1x1");         // short, with a non-digit
     store().SetString(Key::ItemInfo, "17a");          // 7 is no item state
@@ -216,7 +229,7 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
     store().SetInt(Key::Language, 99);
     store().SetString(Key::SoundOn, "1");              // wrong type: missing
     store().SetFloat(Key::MusicVolume, 4.0f);
-    store().SetString(Key::HintInfo, std::string(200, '1'));  // longer: read up to 128
+    store().SetString(Key::HintInfo, std::string(200, '1'));  // longer: cut to 128
     c.DataLoadProc();
     const auto& s = state();
     EXPECT_TRUE(s.eventInfo[0]);
@@ -226,9 +239,9 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
     EXPECT_EQ(s.itemInfo[0], 1);
     EXPECT_EQ(s.itemInfo[1], 0);
     EXPECT_EQ(s.itemInfo[2], 0);
-    EXPECT_EQ(s.itemTBL[0], 99);
+    EXPECT_EQ(s.itemTBL[0], 0);   // item 0 is held ("1") and takes the first free slot
     EXPECT_EQ(s.itemTBL[1], 99);
-    EXPECT_EQ(s.itemTBL[2], 12);
+    EXPECT_EQ(s.itemTBL[2], 99);  // item 12 is not held (the short states leave it NO_ITEM)
     EXPECT_EQ(s.energyBallPassPos, (std::array<int, 6>{0, 9, 9, 9, 9, 9}));
     EXPECT_GE(s.nezumiNazoPattern, 0);
     EXPECT_LE(s.nezumiNazoPattern, 2);
@@ -237,8 +250,10 @@ TEST_F(AppStateTest, GarbledStoredValuesLoadToDefaults) {
     EXPECT_EQ(s.soundOn, Const::Sound::SOUND_ON);
     EXPECT_EQ(s.musicVolume, 1.0f);
     EXPECT_TRUE(s.hintInfo[127]);
-    // One line per repaired key: events, items, two slots, sockets, riddle, language, volume.
-    EXPECT_EQ(world().log().CountContaining("ERROR"), 8u);
+    EXPECT_EQ(store().GetString(Key::HintInfo), std::string(128, '1'));
+    // One line per repaired key: events, items, three slots, sockets, riddle, language,
+    // volume, the hint flags' length, and the held item 0 given a slot.
+    EXPECT_EQ(world().log().CountContaining("ERROR"), 11u);
 }
 
 // A value stored as another type is kept when it says a valid value; anything else
@@ -284,6 +299,7 @@ TEST_F(AppStateTest, StoredValuesAreCheckedAsTheyAreRead) {
          [](auto& st) {
              st.SetString(Key::SaveGameOn, "yes");
              st.SetInt("Item4", 3);
+             st.SetString(Key::ItemInfo, ItemStates({{3, Const::ItemInfo::GET_ITEM}}));
          },
          saveGame, Const::SaveGame::DATA_ARI, 1},
         {"SaveGameOn text 1", [](auto& st) { st.SetString(Key::SaveGameOn, "1"); }, saveGame,
@@ -291,7 +307,12 @@ TEST_F(AppStateTest, StoredValuesAreCheckedAsTheyAreRead) {
         {"MusicVolume text 0.5", [](auto& st) { st.SetString(Key::MusicVolume, "0.5"); }, music, 50, 0},
         {"MusicVolume whole 0", [](auto& st) { st.SetInt(Key::MusicVolume, 0); }, music, 0, 0},
         {"MusicVolume text loud", [](auto& st) { st.SetString(Key::MusicVolume, "loud"); }, music, 100, 1},
-        {"Item1 text 12", [](auto& st) { st.SetString("Item1", "12"); }, slot1, 12, 0},
+        {"Item1 text 12",
+         [](auto& st) {
+             st.SetString("Item1", "12");
+             st.SetString(Key::ItemInfo, ItemStates({{12, Const::ItemInfo::GET_ITEM}}));
+         },
+         slot1, 12, 0},
         {"Item1 text x", [](auto& st) { st.SetString("Item1", "x"); }, slot1, 99, 1},
         {"EventInfo a number", [](auto& st) { st.SetInt(Key::EventInfo, 1111); }, event3, 0, 1},
         {"Language 12", [](auto& st) { st.SetInt(Key::Language, 12); }, language, Const::Language::ENGLISH, 1},
@@ -309,6 +330,102 @@ TEST_F(AppStateTest, StoredValuesAreCheckedAsTheyAreRead) {
         world_.reset();
         ApplicationController::ResetState();
     }
+}
+
+// Slots and item states that are each well formed but contradict each other are mended
+// at load, one error line per mended key: an item keeps its first slot only, a slot of an
+// item that is not held goes, a held item in no slot takes the first free one. The mended
+// slots are stored, and the continued game's bar shows every held item once, so no
+// route needs an item the bar has lost.
+TEST_F(AppStateTest, ContradictingSlotsAndStatesAreMendedAtLoad) {
+    testsupport::ExpectErrorLine("holds item 21, which Item1 holds already; the slot is emptied");
+    testsupport::ExpectErrorLine("as held, but no slot holds it; it takes Item");
+    testsupport::ExpectErrorLine("stored Item4 holds item 7, which is not held (its state is 9)");
+    testsupport::ExpectErrorLine("holds item 13, which Item1 holds already");
+    namespace Item = Const::ItemInfo;
+    struct Case {
+        const char* what;
+        std::string itemInfo;
+        std::vector<std::pair<int, int>> slots;  // slot number from 1, item
+        std::vector<int> bar;                     // the slots after the load, empty ones left out
+        std::size_t errors;
+    };
+    std::vector<std::pair<int, int>> twenty;
+    for (int slot = 1; slot <= Const::ITEM_SLOT_COUNT; ++slot) twenty.emplace_back(slot, 13);
+    const Case cases[] = {
+        {"one item in three slots, two held in none",
+         ItemStates({{21, Item::GET_ITEM}, {24, Item::GET_ITEM}, {25, Item::GET_ITEM}}),
+         {{1, 21}, {2, 21}, {3, 21}},
+         {21, 24, 25},
+         4},
+        {"a held item in no slot", ItemStates({{30, Item::SELECT_ITEM}}), {}, {30}, 1},
+        {"a slot of a used item", ItemStates({{7, Item::DELETE_ITEM}, {8, Item::GET_ITEM}}), {{3, 8}, {4, 7}}, {8}, 1},
+        {"twenty slots of one item", ItemStates({{13, Item::GET_ITEM}}), twenty, {13}, 19},
+        {"selected and zoomed items are held",
+         ItemStates({{5, Item::SELECT_ITEM}, {6, Item::ZOOM_ITEM}, {16, Item::PUT_ITEM}}),
+         {{2, 5}, {5, 6}},
+         {5, 6},
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto store = std::make_unique<engine::MemoryStore>();
+        store->SetInt(Key::SaveGameOn, Const::SaveGame::DATA_ARI);
+        store->SetString(Key::ItemInfo, k.itemInfo);
+        for (const auto& [slot, item] : k.slots) store->SetInt("Item" + std::to_string(slot), item);
+        store->Save();
+        MakeWorld({}, std::move(store));
+        ASSERT_TRUE(world().BuildScene("ManagerScene"));
+        Step();
+        game::ContinueSavedGame(world());
+        Step(90);
+        std::vector<int> slots;
+        for (int item : state().itemTBL) {
+            if (item != Const::EMPTY_SLOT) slots.push_back(item);
+        }
+        EXPECT_EQ(slots, k.bar);
+        std::vector<int> stored;
+        for (const char* key : Key::Item) {
+            const int item = this->store().GetInt(key, Const::EMPTY_SLOT);
+            if (item != Const::EMPTY_SLOT) stored.push_back(item);
+        }
+        EXPECT_EQ(stored, k.bar);
+        std::vector<int> cells;
+        auto* bar = world().FindWithTag("ItemController")->GetComponent<game::ItemController>();
+        for (game::ItemCell* cell : bar->Cells()) cells.push_back(cell->itemNo());
+        EXPECT_EQ(cells, k.bar);
+        EXPECT_EQ(world().log().CountContaining("ERROR"), k.errors);
+        world_.reset();
+        ApplicationController::ResetState();
+    }
+}
+
+// A digit string longer than its format (written by something else, or damaged) is cut
+// to its length with one error line naming the key, and stored cut: the next start reads
+// the short form. However long it was, the rest of the load goes on.
+TEST_F(AppStateTest, OverlongDigitStringsAreCutToTheirFormat) {
+    testsupport::ExpectErrorLine("stored EventInfo is 100000 characters long where 128 belong; cut to its first 128");
+    testsupport::ExpectErrorLine("stored ItemInfo is 67108864 characters long where 60 belong");
+    testsupport::ExpectErrorLine("stored EnergyBallPassPos is 7 characters long where 6 belong");
+    auto& c = MakeController();
+    store().SetString(Key::EventInfo, "01" + std::string(100000 - 2, '1'));
+    std::string items = ItemStates({{2, Const::ItemInfo::GET_ITEM}});
+    items.resize(64u << 20, '1');
+    store().SetString(Key::ItemInfo, items);
+    store().SetInt("Item1", 2);
+    store().SetString(Key::EnergyBallPassPos, "0123459");
+    c.DataLoadProc();
+    EXPECT_FALSE(state().eventInfo[0]);
+    EXPECT_TRUE(state().eventInfo[1]);
+    EXPECT_TRUE(state().eventInfo[127]);
+    EXPECT_EQ(state().itemInfo[2], Const::ItemInfo::GET_ITEM);
+    EXPECT_EQ(state().itemInfo[59], Const::ItemInfo::NO_ITEM);
+    EXPECT_EQ(state().itemTBL[0], 2);
+    EXPECT_EQ(state().energyBallPassPos, (std::array<int, 6>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(store().GetString(Key::EventInfo).size(), 128u);
+    EXPECT_EQ(store().GetString(Key::ItemInfo), items.substr(0, 60));
+    EXPECT_EQ(store().GetString(Key::EnergyBallPassPos), "012345");
+    EXPECT_EQ(world().log().CountContaining("ERROR"), 3u);
 }
 
 TEST(AspectTest, ClassesAtAndAroundTheirBounds) {

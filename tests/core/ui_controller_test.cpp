@@ -25,10 +25,19 @@ protected:
         Step();
         calls.clear();
     }
+    // A saved game with these item states, each held item in a bar slot of its own (the
+    // first twenty), as the game writes them.
     std::unique_ptr<engine::SettingsStore> StoreWith(const std::string& itemInfo) {
         auto store = std::make_unique<engine::MemoryStore>(log_);
         store->SetInt(Key::SaveGameOn, Const::SaveGame::DATA_ARI);
         store->SetString(Key::ItemInfo, itemInfo);
+        std::size_t slot = 0;
+        for (std::size_t item = 0; item < itemInfo.size() && slot < Key::Item.size(); ++item) {
+            const int st = itemInfo[item] - '0';
+            const bool held = st == Const::ItemInfo::GET_ITEM || st == Const::ItemInfo::SELECT_ITEM ||
+                              st == Const::ItemInfo::ZOOM_ITEM;
+            if (held) store->SetInt(Key::Item[slot++], static_cast<int>(item));
+        }
         store->Save();
         return store;
     }
@@ -153,7 +162,7 @@ TEST_F(UIControllerTest, ContinuedGameReturnsSelectedAndZoomedItemsToTheBar) {
 }
 
 TEST_F(UIControllerTest, DriverNewGameWipesMarksAGameAndStarts) {
-    auto store = StoreWith(std::string(60, '1'));
+    auto store = StoreWith(std::string(20, '1') + std::string(40, '9'));
     store->SetString(Key::EventInfo, std::string(128, '1'));
     store->Save();
     Start(1080, 2340, std::move(store));

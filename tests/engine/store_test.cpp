@@ -354,6 +354,29 @@ TEST(SqliteStoreTest, TheLogStaysSmallHoweverManyCommits) {
     EXPECT_FALSE(log.Contains("ERROR"));
 }
 
+// A row whose type code this store does not know reads as missing, and the error line
+// names its key, so that whoever looks at the log knows which setting fell back.
+TEST(SqliteStoreTest, ARowOfAnUnknownTypeIsReportedByItsKey) {
+    testsupport::ExpectErrorLine("the row of \"Odd\" has the unknown type code 7");
+    TempFolder folder;
+    Log log;
+    {
+        SqliteStore store(folder.path, log);
+        store.SetInt("Kept", 3);
+        ASSERT_TRUE(store.Save());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.FilePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO settings(key, type, value) VALUES('Odd', 7, 'x')", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteStore reopened(folder.path, log);
+    EXPECT_FALSE(reopened.HasKey("Odd"));
+    EXPECT_EQ(reopened.GetInt("Kept"), 3);
+    EXPECT_EQ(log.CountContaining("ERROR"), 1u);
+}
+
 TEST(SqliteStoreTest, FileThatIsNoDatabaseIsSetAsideAndReplaced) {
     testsupport::ExpectErrorLine("settings store: the settings file is damaged");
     testsupport::ExpectErrorLine("was not a usable database; moved it to");

@@ -33,6 +33,7 @@ protected:
         state().eventInfo[0] = true;
         state().eventInfo[127] = true;
         state().itemInfo[3] = Const::ItemInfo::GET_ITEM;
+        state().itemInfo[59] = Const::ItemInfo::GET_ITEM;
         state().itemTBL[0] = 3;
         state().itemTBL[19] = 59;
         state().hintInfo[5] = true;

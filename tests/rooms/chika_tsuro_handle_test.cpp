@@ -34,12 +34,16 @@ TEST_F(HandleTest, EveryOrderMovesOnAfterEachTurnAndReachesAllTurnedOnceAfterThe
         for (std::size_t k = 0; k < order.size(); ++k) {
             const int h = order[k];
             const auto& row = ZelShikakeChikaTsuroHandle::kTurns[static_cast<std::size_t>(h)];
+            const bool last = k + 1 == order.size();
             Send(kTurnOps[static_cast<std::size_t>(h)]);
             EXPECT_TRUE(state().eventInfo[row.eventNo]) << "saved when the turn starts";
+            // The last turn stands for all four turned from its start: a game ended in its
+            // three seconds must not continue with every handle done and the pond still out
+            // of reach.
+            EXPECT_EQ(state().eventInfo[86], last) << "saved with the last turn's own event";
             Wait(3.05f);
             // The turn ends exactly on the pose a restore gives the turned handle.
             ExpectLocalEuler(Part(kParts[static_cast<std::size_t>(h)]), row.rest);
-            const bool last = k + 1 == order.size();
             EXPECT_EQ(Count("PanelWall.OnScreenButton " + std::to_string(row.nextScreen)), last ? 0 : 1);
             EXPECT_EQ(state().eventInfo[86], last);
         }

@@ -66,6 +66,26 @@ TEST_F(HallPlayTest, ContinuingAfterTheBottleTheGlassesAndTheBoxRestoresTheirLoo
     EXPECT_TRUE(SameTurn(box->m_BoxFutaObj.get(), ZelShikakeHoleDial::kFutaOpen));
 }
 
+// The completing pour saves the glasses' event and, with it, what the compartment's
+// screen (237) saves on arrival: a game ended in the 1.5 s before that screen comes still
+// finds the compartment open, with its jigsaw piece to take, though the glasses' own
+// ways are gone.
+TEST_F(HallPlayTest, TheCompletingPourSavesTheCompartmentOpenWithTheGlasses) {
+    ASSERT_TRUE(StartNewGameInScene());
+    auto* wine = Gimmick("ShikakeWine")->GetComponent<ZelShikakeWine>();
+    state().itemInfo[ZelShikakeWine::OPENED_BOTTLE_ITEM_NO] = game::Const::ItemInfo::SELECT_ITEM;
+    wine->shikakeTakasa4Pass = {wine->m_Ango[0] - 1, wine->m_Ango[1], wine->m_Ango[2], wine->m_Ango[3]};
+    world().SendToTag("PanelWall", "OnScreenButton", engine::Value(233));  // the first glass
+    Step(90);
+    ASSERT_TRUE(Tap("Screen233/Unit/GrpButtonObj/Button1"));
+    EXPECT_EQ(state().nowScreenNo, 233);
+    memoryStore().SimulateRestart();
+    const std::string events = memoryStore().GetString(game::Const::PlayerPrefsKey::EventInfo);
+    ASSERT_EQ(events.size(), 128u);
+    EXPECT_EQ(events[8], '1');
+    EXPECT_EQ(events[7], '1');
+}
+
 TEST_F(HallPlayTest, TheDialBoxAnswerShowsTheRightDialsAndPutsThePlayersDialsBack) {
     ASSERT_TRUE(StartNewGameInScene());
     for (int e : {1, 2, 3, 4, 41, 5, 117, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 42, 16, 17, 18}) {

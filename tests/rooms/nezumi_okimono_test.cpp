@@ -55,17 +55,20 @@ TEST_F(NezumiOkimonoTest, OneFigurineIsUpAtATimeAndEachFirstLiftSavesItsEvent) {
     EXPECT_TRUE(NoErrors());
 }
 
+// Leaving within the lift puts every figurine down and drops the lift's completion; the
+// first lift counted when it started, so it is not lost with the motion.
 TEST_F(NezumiOkimonoTest, LeavingPutsAllDownEvenDuringALiftAndDropsItsCompletion) {
     auto* closeUp = EnterCloseUp<ZelShikakeNezumiOkimonoScreen>();
     closeUp->OnOkimonoButton3();
-    Step(5);
+    EXPECT_TRUE(state().eventInfo[12]);
+    Step(2);
     LeaveCloseUp();
     Step(20);
     for (int i = 0; i < 3; ++i) {
         ExpectResting(i);
         EXPECT_FALSE(Figurines()->lifted(i));
     }
-    EXPECT_FALSE(state().eventInfo[12]);
+    EXPECT_TRUE(state().eventInfo[12]);
     // The next visit starts from the rest poses, not from a half-turned figurine.
     closeUp = EnterCloseUp<ZelShikakeNezumiOkimonoScreen>();
     closeUp->OnOkimonoButton3();

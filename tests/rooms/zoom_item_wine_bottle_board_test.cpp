@@ -155,7 +155,10 @@ TEST_F(WineBottleBoardTest, WrongDialsPlayTheLockSoundAndStay) {
     EXPECT_EQ(state().shikakePass["Dial6"], digits);
 }
 
-TEST_F(WineBottleBoardTest, RightDialsOpenTheBottleAndAfterASecondItBecomesItem3) {
+// The right dials open the bottle with its event, in one commit: item 2 is used up and
+// item 3 takes its slot and its cell at once; the close-up shows the opened bottle, with
+// its sound, a second later.
+TEST_F(WineBottleBoardTest, RightDialsOpenTheBottleAndAfterASecondItShowsItem3) {
     game::ApplicationController::SaveEventInfoProc(Board::LOCK_CLUE_EVENT_NO);
     Dial(Answer());
     const int gets = Plays("GetItemSound");
@@ -165,16 +168,17 @@ TEST_F(WineBottleBoardTest, RightDialsOpenTheBottleAndAfterASecondItBecomesItem3
     EXPECT_FALSE(Part("CloseButton")->activeSelf());
     EXPECT_FALSE(Part("ShikakeUI/GrpButtonObj")->activeSelf());
     EXPECT_TRUE(board()->busy());
-
-    Step(55);  // not yet a second
-    EXPECT_EQ(info(3), Item::NO_ITEM);
-    EXPECT_EQ(state().itemTBL[0], 2);
-    Step(10);
     EXPECT_EQ(info(2), Item::DELETE_ITEM);
     EXPECT_EQ(info(3), Item::ZOOM_ITEM);
     EXPECT_EQ(state().itemTBL[0], 3);
     EXPECT_EQ(Cell()->itemNo(), 3);
     EXPECT_EQ(board()->m_ItemNo, 3);
+    EXPECT_FALSE(memoryStore().HasUnsavedChanges());
+
+    Step(55);  // not yet a second: still the closed bottle on show
+    EXPECT_EQ(board()->itemObject()->name(), "Model2");
+    EXPECT_EQ(Plays("GetItemSound"), gets);
+    Step(10);
     Step();
     ASSERT_NE(board()->itemObject(), nullptr);
     EXPECT_EQ(board()->itemObject()->name(), "Model3");
@@ -190,6 +194,24 @@ TEST_F(WineBottleBoardTest, RightDialsOpenTheBottleAndAfterASecondItBecomesItem3
     EXPECT_EQ(info(3), Item::GET_ITEM);
     EXPECT_EQ(board(), nullptr);
     EXPECT_EQ(Errors(), "");
+}
+
+// The board may be gone within that second (the game quit or killed, another item's
+// close-up opened): what the store holds is the opened bottle all the same, so that the
+// continued game has item 3 and the glasses can be filled.
+TEST_F(WineBottleBoardTest, ABoardGoneInTheSecondAfterTheRightDialsLeavesTheOpenedBottleSaved) {
+    game::ApplicationController::SaveEventInfoProc(Board::LOCK_CLUE_EVENT_NO);
+    Dial(Answer());
+    ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/OKButton"));
+    world().Destroy(board()->object());
+    Step(90);
+    memoryStore().SimulateRestart();
+    const std::string items = memoryStore().GetString(game::Const::PlayerPrefsKey::ItemInfo);
+    ASSERT_EQ(items.size(), 60u);
+    EXPECT_EQ(items[2] - '0', Item::DELETE_ITEM);
+    EXPECT_EQ(items[3] - '0', Item::ZOOM_ITEM);
+    EXPECT_EQ(memoryStore().GetInt("Item1"), 3);
+    EXPECT_EQ(memoryStore().GetString(game::Const::PlayerPrefsKey::EventInfo)[Board::BOTTLE_OPENED_EVENT_NO], '1');
 }
 
 TEST_F(WineBottleBoardTest, ClosingGivesTheCellBackAndTheDialsAreKeptForTheNextOpening) {
