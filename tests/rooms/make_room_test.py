@@ -387,7 +387,7 @@ class RoomTextsTest(RoomFixture):
 
         hints_before = self.room_files()["hints.json"]
         # Two files of one language; the second row's lines are left as they were written.
-        r = run("--room", self.room, "import", "ja", write("a.json", {"Room/Screen101_1": "コード 12"}),
+        r = run("--room", self.room, "import", "ja", write("a.json", {"Room/Screen101_1": "コード\u00a012"}),
                 write("b.json", {"Hint/Hint0_1": "完了。", "Answer/Answer0_1": "もう何もない。"}), tool=TEXTS_TOOL)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Hint/Hint1_1", r.stderr)          # reported: no ja text yet
@@ -398,7 +398,9 @@ class RoomTextsTest(RoomFixture):
         self.assertEqual((row[2], row[3]), ([{"en": "Done.", "ja": "完了。"}], {"en": "Nothing left.", "ja": "もう何もない。"}))
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(self.load("Locale/terms.json")["terms"]["Room/Screen101_1"], {"en": "CODE 12", "ja": "コード 12"})
+        # An invisible character (here a no-break space) is written as an escape, and works as itself.
+        self.assertIn('"ja": "コード\\u00a012"', self.room_files()["zone-a.json"])
+        self.assertEqual(self.load("Locale/terms.json")["terms"]["Room/Screen101_1"], {"en": "CODE 12", "ja": "コード\u00a012"})
         # A second language joins the first; importing the same file again changes nothing.
         self.assertEqual(run("--room", self.room, "import", "ar", write("c.json", {"Hint/Hint0_1": "تم."}),
                              tool=TEXTS_TOOL).returncode, 0)
