@@ -67,22 +67,22 @@ struct TempFolder {
 
 std::vector<std::string> DataDirArgs(const fs::path& data) { return {"--data-dir", data.string()}; }
 
-// A data folder with the segment's starting state, made once by the skip preamble in a
-// driver that ends normally.
-bool MakeStartFolder(const RoomSegment& seg, const fs::path& data, std::string& why) {
+// The lines played through by a driver on the data folder that ends normally: all their
+// answers, or nothing.
+std::optional<std::vector<json>> PlayThrough(const fs::path& data, const std::vector<std::string>& lines) {
     DriverProcess driver(DataDirArgs(data));
-    const std::vector<std::string> lines = testsupport::SkipPreamble(seg.fromSkip);
-    if (!driver.Send(lines)) {
-        why = "the driver did not start";
-        return false;
-    }
+    if (!driver.Send(lines)) return std::nullopt;
     driver.CloseInput();
-    const std::vector<json> answers = driver.Answers(lines.size());
-    if (driver.Wait() != 0 || answers.size() != lines.size()) {
-        why = "the skip preamble did not run through";
-        return false;
-    }
-    return true;
+    std::vector<json> answers = driver.Answers(lines.size());
+    if (driver.Wait() != 0 || answers.size() != lines.size()) return std::nullopt;
+    return answers;
+}
+
+// A data folder with the segment's starting state, made once by the skip preamble.
+bool MakeStartFolder(const RoomSegment& seg, const fs::path& data, std::string& why) {
+    if (PlayThrough(data, testsupport::SkipPreamble(seg.fromSkip))) return true;
+    why = "the skip preamble did not run through";
+    return false;
 }
 
 constexpr const char* kBackPath = "CanvasUI/GameUIObj/GameUIMoveButtonCanvas/MoveButtonObj/BackButton";
@@ -97,23 +97,18 @@ bool TraceScreens(const std::vector<ScriptLine>& script, const fs::path& start, 
     TempFolder dir;
     std::error_code ec;
     fs::copy(start, dir.path / "data", fs::copy_options::recursive, ec);
-    DriverProcess driver(DataDirArgs(dir.path / "data"));
     std::vector<std::string> lines{"settle"};
     for (const ScriptLine& l : script) {
         lines.push_back("state");
         lines.push_back(l.text);
     }
     lines.push_back("state");
-    if (ec || !driver.Send(lines)) {
-        why = "the tracing driver did not start";
-        return false;
-    }
-    driver.CloseInput();
-    const std::vector<json> answers = driver.Answers(lines.size());
-    if (driver.Wait() != 0 || answers.size() != lines.size()) {
+    const auto played = ec ? std::nullopt : PlayThrough(dir.path / "data", lines);
+    if (!played) {
         why = "the tracing run did not play through";
         return false;
     }
+    const std::vector<json>& answers = *played;
     screens.clear();
     boardItems.clear();
     std::vector<int> bar;
