@@ -1,5 +1,7 @@
 #include "core/item_controller.h"
 
+#include <algorithm>
+
 #include "core/application_controller.h"
 #include "core/audio_mixer.h"
 #include "core/camera_pos.h"
@@ -42,6 +44,10 @@ ItemBarLayout ItemBarLayoutFor(const GameState& s) {
     if (s.onAspect4159) return {730.0f, 380.0f, 7, false};
     if (s.onAspect23) return {686.0f, 358.0f, 6, false};
     return {600.0f, 305.0f, 5, true};
+}
+
+float ItemBarLayout::visibleWidth() const {
+    return narrowsWithArrows ? ItemController::kNarrowScrollWidth : scrollWidth;
 }
 
 bool CheckItemNo(engine::World& world, int itemNo, const char* what) {
@@ -306,6 +312,13 @@ void ItemController::ApplyLayout() {
     SetScrollWidth(layout.scrollWidth);
     if (m_RightArrowObj) m_RightArrowObj->SetLocalPosition({layout.rightArrowX, 0.0f, 0.0f});
     if (m_LeftArrowObj) m_LeftArrowObj->SetLocalPosition({-layout.rightArrowX, 0.0f, 0.0f});
+    // The wider bars of the squarer screens keep their arrows on the background.
+    if (m_ItemFrameBG) {
+        if (auto* rt = m_ItemFrameBG->object()->GetComponent<engine::RectTransform>()) {
+            const float width = std::max(kMinBackgroundWidth, 2.0f * (layout.rightArrowX + kArrowMargin));
+            rt->SetSizeDelta({width, rt->sizeDelta().y});
+        }
+    }
 }
 
 void ItemController::ArrowRule() {
@@ -320,17 +333,20 @@ void ItemController::SetScrollWidth(float width) {
 }
 
 // The content has no layout of its own: the cells stand side by side from its left
-// edge in their order, and the content is as wide as they are, so the scroll view
-// can scroll over them.
+// edge in their order, one pitch apart, and the content is as wide as they are, so the
+// scroll view can scroll over them. A cell wider than the pitch is scaled down to fit.
 void ItemController::ArrangeCells() {
     if (!m_ContentObj) return;
+    const float pitch = ItemBarLayoutFor(S()).cellPitch();
     float x = 0.0f;
     for (ItemCell* cell : Cells()) {
         auto* rt = cell->object()->GetComponent<engine::RectTransform>();
         if (!rt) continue;
         const float width = rt->sizeDelta().x;
-        rt->SetAnchoredPosition({x + width * 0.5f, 0.0f});
-        x += width;
+        const float scale = width > pitch - kCellGap ? (pitch - kCellGap) / width : 1.0f;
+        cell->object()->SetLocalScale(glm::vec3(scale, scale, 1.0f));
+        rt->SetAnchoredPosition({x + pitch * 0.5f, 0.0f});
+        x += pitch;
     }
     if (auto* content = m_ContentObj->GetComponent<engine::RectTransform>()) {
         content->SetSizeDelta({x, content->sizeDelta().y});

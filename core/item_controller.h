@@ -28,6 +28,12 @@ struct ItemBarLayout {
     float rightArrowX = 305.0f;  // the left arrow sits at the mirrored x
     int arrowsAbove = 5;         // the arrows show when more items than this are held
     bool narrowsWithArrows = true;
+
+    // What the scroll view shows once the arrows are there.
+    float visibleWidth() const;
+    // The step from one cell to the next: exactly `arrowsAbove` cells fill what the
+    // scroll view shows, so the bar at rest and scrolled to its end shows whole cells.
+    float cellPitch() const { return visibleWidth() / static_cast<float>(arrowsAbove); }
 };
 ItemBarLayout ItemBarLayoutFor(const GameState& state);
 
@@ -49,6 +55,10 @@ public:
 
     static constexpr float kBarHeight = 110.0f;
     static constexpr float kNarrowScrollWidth = 580.0f;
+    // Space kept between two cells, and the bar's background around its arrows.
+    static constexpr float kCellGap = 4.0f;
+    static constexpr float kMinBackgroundWidth = 750.0f;
+    static constexpr float kArrowMargin = 40.0f;
 
     void GetItem(int itemNo);
     void GetAgainItem(int itemNo);

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kScreenTemplatePrefix = "Screen/Screen";
 constexpr const char* kMoveButtonGroup = "GameUIObj/GameUIMoveButtonCanvas";
 constexpr const char* kMoveButtonObj = "GameUIObj/GameUIMoveButtonCanvas/MoveButtonObj";
+constexpr const char* kLockImageObj = "GameUIObj/GameUICanvas/MenuObj/LockImageObj";
 constexpr int kFirstScreen = 100;
 // The squarer screens have less width beside the room view, so the side arrows close in.
 const glm::vec3 kLeftButtonSquare{-310.0f, 0.0f, 0.0f};
@@ -118,11 +119,18 @@ void PanelWall::ScreenButtonProc(int screenNo) {
     // as it was, rather than leaving the player on an empty view.
     const std::vector<engine::Object*> current = canvas->Children();
     for (engine::Object* old : current) old->Hide();
+    // The lock icon is hidden before the new screen is built: a unit that shows it in
+    // its creation step (the gauge kinds) must find it shown once the screen stands.
+    engine::Object* canvasUi = FindWithTag("CanvasUI");
+    engine::Object* lockIcon = canvasUi ? canvasUi->Find(kLockImageObj) : nullptr;
+    const bool lockWasShown = lockIcon && lockIcon->activeSelf();
+    SendToTag("UIController", "DispLockImage", false);
     engine::Object* screen = world().Instantiate(kScreenTemplatePrefix + std::to_string(screenNo), canvas, false);
     if (!screen) {
         for (engine::Object* old : current) {
             if (old->hidden()) old->SetActive(true);
         }
+        if (lockWasShown) lockIcon->SetActive(true);
         s.nowScreenNo = leftNow;
         s.beforeScreenNo = leftBefore;
         s.moveScreenButton = Const::MoveScreenButton::NONE;
@@ -137,7 +145,6 @@ void PanelWall::ScreenButtonProc(int screenNo) {
     m_RightNo = 0;
     m_BackNo = 0;
     m_UpNo = 0;
-    SendToTag("UIController", "DispLockImage", false);
     screen->SetLocalPosition(glm::vec3(0.0f));
 }
 

@@ -109,6 +109,9 @@ void RoomController::SetTitleObject() {
     SetScopeView(false);
     DestroyEffect(m_EffSnowTokeiTouObj);
     SendToChildPath("ShikakeObj/ShikakeLaser", "InitTokeiTouTop");
+    // The thunder cloud's buzz loops: left from its view by the menu, it would go on
+    // over the title.
+    StopBiriBiriSound();
 }
 
 void RoomController::SetClearObject() {

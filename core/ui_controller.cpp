@@ -7,6 +7,7 @@
 #include "engine/store.h"
 #include "engine/tween.h"
 #include "engine/ui_layout.h"
+#include "engine/ui_widgets.h"
 
 namespace game {
 
@@ -338,7 +339,10 @@ engine::Object* UIController::CreateUnder(engine::Object* layer, const std::stri
         return nullptr;
     }
     engine::Object* created = world().Instantiate(prefab, layer);
-    if (created) created->SetLocalPosition(glm::vec3(0.0f));
+    if (created) {
+        created->SetLocalPosition(glm::vec3(0.0f));
+        ShieldTheRoom(*created);
+    }
     return created;
 }
 
@@ -499,6 +503,22 @@ void WipeAndStartNewGame(engine::World& world) {
 }
 
 void ContinueSavedGame(engine::World& world) { world.SendToTag("UIController", "StartLoadGame"); }
+
+// The room's tap layer and units draw below this order, the game layer (menu, move
+// buttons, item bar) above it.
+constexpr int kRoomShieldSortingOrder = 8;
+
+void ShieldTheRoom(engine::Object& board) {
+    engine::Object* shield = board.world().CreateObject("RoomShield", &board);
+    shield->SetSiblingIndex(0);
+    auto* canvas = shield->AddComponent<engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(kRoomShieldSortingOrder);
+    auto* rect = shield->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    shield->AddComponent<engine::Image>()->SetColor(engine::Color::Clear());
+}
 
 ESC_REGISTER_COMPONENT(UIController)
 

@@ -146,5 +146,10 @@ void ContinueSavedGame(engine::World& world);
 // An item close-up is open: the game layer's groups stay hidden under it, whoever
 // asks to show them, until it closes.
 bool CloseUpOpen(engine::World& world);
+// Lays a board's or close-up's shield under it: a transparent full-screen blocker drawn
+// between the room (its tap layer and the units) and the game layer, so that no tap
+// reaches the room while the board is open, while the item bar and the game layer's
+// buttons stay as they are. The shield is the board's child and goes with it.
+void ShieldTheRoom(engine::Object& board);
 
 }  // namespace game

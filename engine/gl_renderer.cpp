@@ -120,6 +120,16 @@ std::vector<float> BuildMesh(PrimitiveType type, std::vector<float>& normals) {
     return pos;
 }
 
+// Texture coordinates of a mesh's vertices, for the primitives a material's picture is
+// laid on: the quad shows it upright and unmirrored to a camera looking along +Z (the
+// picture's top row at +Y, its left column at -X). Other primitives draw flat.
+std::vector<float> BuildTexCoords(PrimitiveType type, const std::vector<float>& pos) {
+    std::vector<float> uv;
+    if (type != PrimitiveType::Quad) return uv;
+    for (std::size_t i = 0; i + 2 < pos.size(); i += 3) uv.insert(uv.end(), {pos[i] + 0.5f, 0.5f - pos[i + 1]});
+    return uv;
+}
+
 constexpr PrimitiveType kAllPrimitives[] = {
     PrimitiveType::None,     PrimitiveType::Cube,  PrimitiveType::Sphere,
     PrimitiveType::Capsule,  PrimitiveType::Cylinder, PrimitiveType::Plane,
@@ -174,6 +184,7 @@ Renderer::Renderer(std::string resourcesRoot, Log* log) : root_(std::move(resour
     for (PrimitiveType type : kAllPrimitives) {
         Mesh mesh;
         mesh.positions = BuildMesh(type, mesh.normals);
+        mesh.texCoords = BuildTexCoords(type, mesh.positions);
         meshes_.push_back(std::move(mesh));
     }
     glGenTextures(1, &atlasTexture_);
@@ -270,11 +281,7 @@ void Renderer::SyncAtlas() {
 void Renderer::DrawText(const Text& text, const UiRect& rect, float pixelScale, float alpha) {
     const std::string content = text.text();
     if (content.empty() || rect.Empty()) return;
-    TextStyle style;
-    style.pixelSize = static_cast<float>(std::max(text.fontSize(), 1)) * pixelScale;
-    style.alignment = text.alignment();
-    style.bestFit = text.bestFit();
-    style.minPixelSize = static_cast<float>(std::max(text.minSize(), 1)) * pixelScale;
+    const TextStyle style = StyleOf(text, pixelScale);
     char key[160];
     std::snprintf(key, sizeof key, "|%.2f|%.2f|%.2f|%.2f|%.2f|%d|%d|%.2f", rect.x, rect.y, rect.width, rect.height,
                   style.pixelSize, static_cast<int>(style.alignment), style.bestFit ? 1 : 0, style.minPixelSize);
@@ -346,6 +353,7 @@ void Renderer::DrawUi(World& world, glm::ivec2 target, const PixelRect& view) {
         const Color& c = item.graphic->color();
         glColor4f(c.r, c.g, c.b, c.a * item.alpha);
         if (texture) {
+            glDisable(GL_LIGHTING);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, texture);
         }
@@ -443,7 +451,24 @@ void Renderer::DrawView(World& world, const Camera& camera, bool headLight) {
         glLoadMatrixf(glm::value_ptr(view * r.object()->WorldMatrix()));
         glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
         glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+        // A picture on a quad (a page of a letter, a drawn sign, a toggle's face) is
+        // tinted by the material's colour and not shaded, so that it reads the same on
+        // every wall whichever way the light falls; a missing one leaves the quad flat.
+        const std::string& picture = r.material().texture;
+        const unsigned texture = picture.empty() || mesh.texCoords.empty() ? 0 : SpriteTexture(world, picture);
+        if (texture) {
+            glDisable(GL_LIGHTING);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords.data());
+        }
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh.positions.size() / 3));
+        if (texture) {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisable(GL_TEXTURE_2D);
+            glEnable(GL_LIGHTING);
+        }
     };
     for (Object* root : world.Roots()) {
         if (!root->activeInHierarchy()) continue;

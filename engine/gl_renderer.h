@@ -55,6 +55,7 @@ private:
     struct Mesh {
         std::vector<float> positions;  // x, y, z per vertex, three vertices a triangle
         std::vector<float> normals;
+        std::vector<float> texCoords;  // u, v per vertex; empty where no picture is laid on
     };
     struct RawTexture {
         std::weak_ptr<const Picture> picture;

@@ -138,20 +138,63 @@ constexpr Wanted kWanted[] = {
     {"sans-serif", "en", "", true},
 };
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0; }
+// Spaces a line may break at. A no-break space (French puts one before "!" and "?")
+// is not one: it is drawn like any character.
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 // Scripts written without spaces: a line may break between any two of their characters.
+// Hangul is not among them: Korean is written with spaces and wraps between words.
 bool BreaksAnywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Characters a line must not start with: closing brackets and punctuation, the
+// iteration and prolonged-sound marks and the small kana (CJK line-breaking rules),
+// which also keeps a Latin "!" or ")" by its word.
+bool NoLineStart(char32_t c) {
+    static constexpr std::u32string_view kChars =
+        U")]},.:;!?%\u00BB\u2019\u201D\u2026\u2025\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015\u3017"
+        U"\u3019\u301B\u301E\u301F\u3005\u303B\u30FC\u309D\u309E\u30FD\u30FE\u30FB\u3041\u3043\u3045"
+        U"\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3"
+        U"\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D"
+        U"\uFF60\uFF61\uFF63\uFF64\u060C\u061B\u061F";
+    return kChars.find(c) != std::u32string_view::npos;
+}
+
+// Characters a line must not end with: opening brackets and quotes.
+bool NoLineEnd(char32_t c) {
+    static constexpr std::u32string_view kChars =
+        U"([{\u00AB\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301A\u301D\uFF08\uFF3B"
+        U"\uFF5B\uFF5F\uFF62";
+    return kChars.find(c) != std::u32string_view::npos;
+}
+
+// Whether a line may break between `before` and `after`.
+bool MayBreakBetween(char32_t before, char32_t after) {
+    if (IsSpace(after)) return false;  // the break comes after the spaces
+    if (!IsSpace(before) && !BreaksAnywhere(before) && !BreaksAnywhere(after)) return false;
+    return !NoLineStart(after) && !NoLineEnd(before);
 }
 
 // Characters that take the font of what surrounds them.
 bool IsNeutral(char32_t c) {
-    return IsSpace(c) || (c < 0x80 && !std::isalnum(static_cast<int>(c))) || (c >= 0x2000 && c <= 0x206F);
+    return IsSpace(c) || c == 0xA0 || (c < 0x80 && !std::isalnum(static_cast<int>(c))) ||
+           (c >= 0x2000 && c <= 0x206F);
 }
 
 }  // namespace
+
+TextStyle StyleOf(const Text& text, float pixelScale) {
+    TextStyle style;
+    const int size = std::max(text.fontSize(), 1);
+    style.pixelSize = static_cast<float>(size) * pixelScale;
+    style.alignment = text.alignment();
+    style.bestFit = text.bestFit();
+    const int floor = std::min(std::max(text.minSize(), kLegibleTextSize), size);
+    style.minPixelSize = static_cast<float>(floor) * pixelScale;
+    return style;
+}
 
 FontLibrary::FontLibrary(Log* log) : log_(log) {}
 
@@ -368,10 +411,7 @@ bool FontLibrary::LayoutAt(const std::u32string& all, const UiRect& rect, const 
             std::size_t lastBreak = lineStart;
             std::size_t j = lineStart;
             for (; j < n; ++j) {
-                if (j > lineStart && (IsSpace(para[j - 1]) || BreaksAnywhere(para[j]) || BreaksAnywhere(para[j - 1])) &&
-                    !IsSpace(para[j])) {
-                    lastBreak = j;
-                }
+                if (j > lineStart && MayBreakBetween(para[j - 1], para[j])) lastBreak = j;
                 if (!IsSpace(para[j]) && j > lineStart && width + advance[j] > rect.width + 0.01f) break;
                 width += advance[j];
             }
@@ -386,6 +426,7 @@ bool FontLibrary::LayoutAt(const std::u32string& all, const UiRect& rect, const 
             std::size_t end = cut;
             while (end > lineStart && IsSpace(para[end - 1])) --end;
             lines.push_back({lineStart, end});
+            out.lineStarts.push_back(start + lineStart);
             if (cut >= n) break;
             lineStart = cut;
             while (lineStart < n && IsSpace(para[lineStart])) ++lineStart;
@@ -458,7 +499,8 @@ bool FontLibrary::LayoutAt(const std::u32string& all, const UiRect& rect, const 
         }
         y += lineHeight;
     }
-    return !brokeWord && out.height <= rect.height + 0.5f;
+    out.fits = !brokeWord && out.height <= rect.height + 0.5f && out.width <= rect.width + 0.5f;
+    return out.fits;
 }
 
 TextBlock FontLibrary::Layout(std::string_view text, const UiRect& rect, const TextStyle& style) {

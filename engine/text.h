@@ -62,6 +62,10 @@ struct TextBlock {
     float width = 0;       // widest line
     float height = 0;      // all lines
     int missing = 0;       // characters no font has (drawn as the font's empty box)
+    // Every line lies inside the rect and no word had to be broken to get there.
+    bool fits = true;
+    // Where each line begins: an index into the text's code points ('\n' counts as one).
+    std::vector<std::size_t> lineStarts;
 };
 
 struct TextStyle {
@@ -70,6 +74,18 @@ struct TextStyle {
     bool bestFit = false;
     float minPixelSize = 8;
 };
+
+// The smallest size, in canvas units, that best fit shrinks a Text widget to. The UI is
+// laid out on a canvas about 750 units across a phone's width, so this is about 1.5 mm
+// high there: smaller, a phone's text is no longer read comfortably. A text that does
+// not fit at this size wraps (inside a word if it must) instead of shrinking further.
+inline constexpr int kLegibleTextSize = 16;
+
+// The layout style of a Text widget drawn at `pixelScale` screen pixels per canvas unit:
+// what the renderer uses, and what a tool measuring texts without drawing them uses.
+// Best fit never goes below kLegibleTextSize (nor, for a text set smaller than that,
+// below its own size).
+TextStyle StyleOf(const Text& text, float pixelScale);
 
 class FontLibrary {
 public:
@@ -87,10 +103,11 @@ public:
 
     // `text` (UTF-8, '\n' breaks lines) laid out in `rect`: wrapped at its width
     // (between words, or between any two characters where a word is wider than the
-    // rect or the script has no spaces), aligned, right-to-left paragraphs ordered and
-    // aligned as such. With best fit the size shrinks (down to the style's minimum)
-    // until the text fits the rect's height. Glyphs lie at their places whether or
-    // not they fall inside the rect; clipping is the drawer's.
+    // rect or the script has no spaces, keeping closing punctuation off a line's start
+    // and opening brackets off its end; Hangul breaks between words), aligned,
+    // right-to-left paragraphs ordered and aligned as such. With best fit the size
+    // shrinks (down to the style's minimum) until the text fits the rect. Glyphs lie at
+    // their places whether or not they fall inside the rect; clipping is the drawer's.
     TextBlock Layout(std::string_view text, const UiRect& rect, const TextStyle& style);
 
     const GlyphAtlas& atlas() const { return atlas_; }

@@ -202,6 +202,12 @@ public:
     // scale. With vibrato 1 and elasticity 0: out and back, no overshoot.
     Tween PunchScale(Object* object, const glm::vec3& punch, float duration, int vibrato = 10,
                      float elasticity = 1.0f);
+    // A tap pulse: out to `rest` times `factor` and back to `rest`, `half` seconds each way
+    // on the default ease. The object is set to its rest scale first, so a pulse cut off
+    // earlier leaves nothing behind. The rest is the object's own (stand-ins carry their
+    // size in their scale), never an absolute 1: the caller keeps it from the object's
+    // creation rather than reading it mid-pulse.
+    Sequence ScalePulse(Object* object, const glm::vec3& rest, float factor, float half);
     // Shakes the local position around its start by up to `strength` (per axis), ending
     // exactly at the start.
     Tween ShakePosition(Object* object, float duration, const glm::vec3& strength, ShakeOptions options = {});

@@ -262,6 +262,13 @@ Tween TweenManager::PunchScale(Object* object, const glm::vec3& punch, float dur
     return ObjectTween(object, std::make_unique<PunchScaleDriver>(object, punch, vibrato, elasticity), duration,
                        "PunchScale");
 }
+Sequence TweenManager::ScalePulse(Object* object, const glm::vec3& rest, float factor, float half) {
+    Sequence pulse = CreateSequence();
+    if (object) object->SetLocalScale(rest);
+    pulse.Append(Scale(object, rest * factor, half));
+    pulse.Append(Scale(object, rest, half));
+    return pulse;
+}
 Tween TweenManager::ShakePosition(Object* object, float duration, const glm::vec3& strength,
                                   ShakeOptions options) {
     const std::uint64_t seed = options.seed != 0 ? options.seed : world_.random()();

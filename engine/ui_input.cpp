@@ -14,6 +14,10 @@ namespace engine::ui {
 
 namespace {
 
+// Screen pixels a finger may wander while it still taps what it pressed, once it has
+// carried a scroll view along.
+constexpr float kScrollNotTap = 12.0f;
+
 struct Layer {
     int order = 0;
     std::vector<DrawItem> items;
@@ -93,7 +97,7 @@ private:
     std::vector<Layer> layers_;
 };
 
-enum class Phase { Down, Up, Click };
+enum class Phase { Down, Up, Click, Drag };
 
 template <class H>
 H* HandlerOf(Component* c) {
@@ -106,6 +110,7 @@ bool IsHandlerFor(Phase phase, Component* c) {
         case Phase::Down: return HandlerOf<PointerDownHandler>(c) != nullptr;
         case Phase::Up: return HandlerOf<PointerUpHandler>(c) != nullptr;
         case Phase::Click: return HandlerOf<PointerClickHandler>(c) != nullptr;
+        case Phase::Drag: return HandlerOf<PointerDragHandler>(c) != nullptr;
     }
     return false;
 }
@@ -120,6 +125,9 @@ bool Call(Phase phase, Component* c, const PointerEvent& e) {
             return false;
         case Phase::Click:
             if (auto* h = HandlerOf<PointerClickHandler>(c)) return h->OnPointerClick(e);
+            return false;
+        case Phase::Drag:
+            if (auto* h = HandlerOf<PointerDragHandler>(c)) return h->OnDrag(e);
             return false;
     }
     return false;
@@ -201,31 +209,100 @@ const DrawItem* PathItem(const Object& o, const std::vector<DrawItem>& items) {
     return nullptr;
 }
 
-glm::vec2 AimPoint(const DrawItem& item) {
-    const UiRect visible = item.rect.Intersect(item.clip);
-    return visible.Empty() ? item.rect.Center() : visible.Center();
+const DrawItem* HitIn(const std::vector<DrawItem>& items, glm::vec2 position) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->takesTaps && it->clip.Contains(position) && it->rect.Contains(position)) return &*it;
+    }
+    return nullptr;
+}
+
+bool AnyHandler(const Object& o) {
+    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.GetComponentAt(i);
+        if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return true;
+    }
+    return false;
+}
+
+// The first object from `start` up with a handler of any phase: where its taps go.
+Object* AnyHandlerObject(const Object* start) {
+    for (Object* o = start ? const_cast<Object*>(start) : nullptr; o; o = o->parent()) {
+        if (AnyHandler(*o)) return o;
+    }
+    return nullptr;
+}
+
+// The widget's rect on screen for a widget that takes no taps: its drawn graphic, else
+// its rect transform.
+std::optional<UiRect> ShownRect(const std::vector<DrawItem>& items, const Object& widget) {
+    for (const DrawItem& item : items) {
+        if (item.graphic->object() == &widget) return item.rect.Intersect(item.clip);
+    }
+    const auto* rt = widget.GetComponent<RectTransform>();
+    const std::optional<UiRect> rect = rt ? rt->ScreenRect() : std::nullopt;
+    if (!rect) return std::nullopt;
+    const ScreenSize& screen = widget.world().services().screen;
+    return rect->Intersect(UiRect{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)});
+}
+
+Aim AimIn(const std::vector<DrawItem>& items, const Object& widget, const std::optional<glm::vec2>& at = {}) {
+    Aim aim;
+    if (!widget.activeInHierarchy()) {
+        aim.reason = "inactive";
+        return aim;
+    }
+    const DrawItem* item = PathItem(widget, items);
+    aim.takesTaps = item != nullptr;
+    // The clip starts as the screen, so this is also the part inside the screen.
+    const std::optional<UiRect> shown = item ? item->rect.Intersect(item->clip) : ShownRect(items, widget);
+    if (shown && !shown->Empty()) aim.visible = shown;
+    if (!aim.takesTaps) aim.reason = "takes no taps (no drawn graphic with hit test on)";
+    if (!aim.visible) {
+        if (aim.reason.empty()) aim.reason = "off screen";
+        return aim;
+    }
+    aim.point = at ? *at : aim.visible->Center();
+    const DrawItem* top = HitIn(items, aim.point);
+    aim.hit = top ? top->graphic->object() : nullptr;
+    Object* handler = AnyHandlerObject(aim.hit);
+    aim.reached = handler ? handler : aim.hit;
+    Object* own = aim.takesTaps ? AnyHandlerObject(&widget) : nullptr;
+    aim.reachesWidget =
+        aim.takesTaps && (aim.hit == &widget || (aim.hit && aim.hit->IsChildOf(&widget) && own && handler == own));
+    if (aim.takesTaps && !aim.reachesWidget) {
+        aim.reason = "covered by " + (aim.reached ? aim.reached->Path() : std::string("nothing"));
+    }
+    return aim;
+}
+
+// The tap (or only its phase) on what was hit at the point.
+TapResult TapThere(Object* hit, glm::vec2 point, Phase* only) {
+    const PointerEvent e{point, hit};
+    TapResult r = only ? Deliver(*only, hit, e) : FullTap(hit, e);
+    r.at = point;
+    return r;
+}
+
+TapResult ByAim(Object& widget, Phase* only) {
+    const std::vector<DrawItem> items = DrawList(widget.world());
+    const Aim aim = AimIn(items, widget);
+    if (!aim.reason.empty()) {
+        TapResult r;
+        r.hit = aim.hit;
+        r.reason = aim.reason;
+        return r;
+    }
+    return TapThere(aim.hit, aim.point, only);
 }
 
 TapResult ByPath(World& world, std::string_view path, Phase* only) {
-    TapResult r;
     Object* o = world.Find(path);
     if (!o) {
+        TapResult r;
         r.reason = "no object at that path";
         return r;
     }
-    r.hit = o;
-    if (!o->activeInHierarchy()) {
-        r.reason = "inactive";
-        return r;
-    }
-    const std::vector<DrawItem> items = DrawList(world);
-    const DrawItem* item = PathItem(*o, items);
-    if (!item) {
-        r.reason = "takes no taps (no drawn graphic with hit test on)";
-        return r;
-    }
-    PointerEvent e{AimPoint(*item), o};
-    return only ? Deliver(*only, o, e) : FullTap(o, e);
+    return ByAim(*o, only);
 }
 
 TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
@@ -235,8 +312,7 @@ TapResult ByPosition(World& world, glm::vec2 position, Phase* only) {
         r.reason = "nothing takes taps there";
         return r;
     }
-    PointerEvent e{position, hit};
-    return only ? Deliver(*only, hit, e) : FullTap(hit, e);
+    return TapThere(hit, position, only);
 }
 
 bool WillingHandler(const Object& o) {
@@ -245,14 +321,6 @@ bool WillingHandler(const Object& o) {
         if (auto* h = HandlerOf<PointerClickHandler>(c); h && h->AcceptsPointer()) return true;
         if (auto* h = HandlerOf<PointerDownHandler>(c); h && h->AcceptsPointer()) return true;
         if (auto* h = HandlerOf<PointerUpHandler>(c); h && h->AcceptsPointer()) return true;
-    }
-    return false;
-}
-
-bool AnyHandler(const Object& o) {
-    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component* c = o.GetComponentAt(i);
-        if (IsHandlerFor(Phase::Down, c) || IsHandlerFor(Phase::Up, c) || IsHandlerFor(Phase::Click, c)) return true;
     }
     return false;
 }
@@ -267,11 +335,12 @@ std::vector<DrawItem> DrawList(World& world) {
 
 Object* HitAt(World& world, glm::vec2 position) {
     const std::vector<DrawItem> items = DrawList(world);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (it->takesTaps && it->clip.Contains(position) && it->rect.Contains(position)) return it->graphic->object();
-    }
-    return nullptr;
+    const DrawItem* top = HitIn(items, position);
+    return top ? top->graphic->object() : nullptr;
 }
+
+Aim AimAt(World& world, const Object& widget) { return AimIn(DrawList(world), widget); }
+Aim AimAt(World& world, const Object& widget, glm::vec2 point) { return AimIn(DrawList(world), widget, point); }
 
 TapResult TapAt(World& world, glm::vec2 position) { return ByPosition(world, position, nullptr); }
 TapResult DownAt(World& world, glm::vec2 position) {
@@ -292,21 +361,7 @@ TapResult UpPath(World& world, std::string_view path) {
     return ByPath(world, path, &p);
 }
 
-TapResult TapObject(Object& object) {
-    TapResult r;
-    r.hit = &object;
-    if (!object.activeInHierarchy()) {
-        r.reason = "inactive";
-        return r;
-    }
-    const std::vector<DrawItem> items = DrawList(object.world());
-    const DrawItem* item = PathItem(object, items);
-    if (!item) {
-        r.reason = "takes no taps (no drawn graphic with hit test on)";
-        return r;
-    }
-    return FullTap(&object, PointerEvent{AimPoint(*item), &object});
-}
+TapResult TapObject(Object& object) { return ByAim(object, nullptr); }
 
 std::vector<Object*> TappableObjects(World& world) {
     const std::vector<DrawItem> items = DrawList(world);
@@ -317,17 +372,11 @@ std::vector<Object*> TappableObjects(World& world) {
     for (const DrawItem& item : items) {
         if (!item.takesTaps) continue;
         Object* g = item.graphic->object();
-        Object* handler = nullptr;
-        for (Object* o = g; o; o = o->parent()) {
-            if (AnyHandler(*o)) {
-                handler = o;
-                break;
-            }
-        }
+        Object* handler = AnyHandlerObject(g);
         if (!handler || !WillingHandler(*handler)) continue;
         // Name the handler's own object when a tap by path reaches it, else the graphic
-        // whose tap bubbles up to it.
-        add(PathItem(*handler, items) ? handler : g);
+        // whose tap bubbles up to it; either only when a finger reaches it now.
+        if (Object* named = PathItem(*handler, items) ? handler : g; AimIn(items, *named).reason.empty()) add(named);
     }
     return out;
 }
@@ -344,6 +393,9 @@ bool ScrollAt(World& world, glm::vec2 position, glm::vec2 delta) {
 
 TapResult Pointer::Press(World& world, glm::vec2 position) {
     pressed_ = true;
+    last_ = position;
+    travelled_ = 0.0f;
+    scrolled_ = false;
     Object* hit = HitAt(world, position);
     pressHit_ = hit;
     if (!hit) {
@@ -368,12 +420,31 @@ TapResult Pointer::Release(World& world, glm::vec2 position) {
     TapResult up = Deliver(Phase::Up, pressed, e);
     Object* still = keep.get();
     if (!still || !still->activeInHierarchy()) return up;
+    if (scrolled_ && travelled_ > kScrollNotTap) {
+        up.reason = "the finger scrolled";
+        return up;
+    }
     Object* clickTarget = HandlerObject(Phase::Click, still);
     Object* now = HitAt(world, position);
     if (!clickTarget || !now || HandlerObject(Phase::Click, now) != clickTarget) return up;
     TapResult click = Deliver(Phase::Click, still, e);
     if (click.delivered || !up.delivered) return click;
     return up;
+}
+
+TapResult Pointer::Move(World&, glm::vec2 position) {
+    Object* pressed = pressHit_.get();
+    if (!pressed_ || !pressed || !pressed->activeInHierarchy()) {
+        TapResult r;
+        r.reason = "nothing is pressed";
+        return r;
+    }
+    const glm::vec2 delta = position - last_;
+    last_ = position;
+    travelled_ += glm::length(delta);
+    TapResult r = Deliver(Phase::Drag, pressed, PointerEvent{position, pressed, delta});
+    if (r.delivered && r.handler && r.handler->GetComponent<ScrollView>()) scrolled_ = true;
+    return r;
 }
 
 }  // namespace engine::ui

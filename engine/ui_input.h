@@ -12,11 +12,17 @@
 // hierarchy to the first handler (see ui_widgets.h). A tap is down, up and click in a
 // row.
 //
-// By path (TapPath, DownPath, UpPath; paths as World::Find takes them, "Root/A/B"):
-// the object must be active in the hierarchy and take taps itself: a drawn graphic on
-// it that takes taps, or a Button on it whose target graphic is such a graphic. Where
-// it lies on the screen, and what covers it, does not matter.
+// By path (TapPath, DownPath, UpPath, TapObject; paths as World::Find takes them,
+// "Root/A/B"): a finger aims at the widget and taps there, through the same hit test.
+// The widget must be active in the hierarchy and take taps itself: a drawn graphic on
+// it that takes taps, or a Button on it whose target graphic is such a graphic. The aim
+// is the centre of that graphic's visible part (its rect clipped by scroll views, masks
+// and the screen). Nothing is tapped when none of it is on screen ("off screen") or when
+// a tap there would reach another widget ("covered by PATH"); a tap that lands on a child
+// of the widget and bubbles up to the widget's own handler counts as the widget's. So a
+// widget no finger can reach takes no tap by path either.
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,14 +53,31 @@ std::vector<DrawItem> DrawList(World& world);
 
 struct TapResult {
     bool delivered = false;
-    Object* hit = nullptr;      // where the tap landed (by path: the tapped object)
+    Object* hit = nullptr;      // the object whose graphic the tap landed on
     Object* handler = nullptr;  // the object whose handler got it (or refused it)
     std::string reason;         // why not delivered
+    std::optional<glm::vec2> at;  // where the tap was made (none when it was not)
     explicit operator bool() const { return delivered; }
 };
 
 // The object of the top-most graphic taking taps at the point, or nullptr.
 Object* HitAt(World& world, glm::vec2 position);
+
+// Where a finger taps a widget, and what a tap there reaches.
+struct Aim {
+    bool takesTaps = false;        // the widget has a drawn graphic that takes taps
+    // The part of that graphic inside the screen and its clips (for a widget that takes no
+    // taps: of its drawn graphic, else of its rect); none when nothing of it is on screen.
+    std::optional<UiRect> visible;
+    glm::vec2 point{0.0f};         // the centre of the visible part
+    Object* hit = nullptr;         // the object whose graphic takes a tap at the point
+    Object* reached = nullptr;     // the widget that tap goes to: the handler above the hit, else the hit
+    bool reachesWidget = false;    // the tap there is the widget's own
+    std::string reason;            // why a tap by path is not made ("" when it is)
+};
+Aim AimAt(World& world, const Object& widget);
+// The same for a tap at another point of the screen (what reaches the widget there).
+Aim AimAt(World& world, const Object& widget, glm::vec2 point);
 
 TapResult TapAt(World& world, glm::vec2 position);
 TapResult DownAt(World& world, glm::vec2 position);
@@ -65,8 +88,9 @@ TapResult UpPath(World& world, std::string_view path);
 // The same, for an object already in hand.
 TapResult TapObject(Object& object);
 
-// Every object a tap by path would reach a willing handler through (interactable
-// buttons, sliders, pointer handlers and game handlers), in draw order.
+// Every object a finger can tap now (a tap by path reaches it) and whose tap goes to a
+// willing handler (interactable buttons, sliders, pointer handlers and game handlers),
+// in draw order.
 std::vector<Object*> TappableObjects(World& world);
 
 // A scroll (mouse wheel, drag) at a point goes to the first scroll view above what is
@@ -80,11 +104,18 @@ class Pointer {
 public:
     TapResult Press(World& world, glm::vec2 position);
     TapResult Release(World& world, glm::vec2 position);
+    // The finger moved while down: what took the press and handles drags follows it.
+    TapResult Move(World& world, glm::vec2 position);
     bool pressed() const { return pressed_; }
 
 private:
     bool pressed_ = false;
     Ref<Object> pressHit_;
+    glm::vec2 last_{0.0f};
+    // How far the finger has travelled since the press; a drag that carried a scroll
+    // view this far is no tap on what it started on.
+    float travelled_ = 0.0f;
+    bool scrolled_ = false;
 };
 
 }  // namespace engine::ui

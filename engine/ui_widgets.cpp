@@ -123,6 +123,8 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
     t.Field("m_MaxValue", &Slider::m_MaxValue);
     t.Field("m_WholeNumbers", &Slider::m_WholeNumbers);
     t.Field("m_Interactable", &Slider::m_Interactable);
+    t.Field("m_FillRect", &Slider::m_FillRect);
+    t.Field("m_HandleRect", &Slider::m_HandleRect);
     t.Field("m_OnValueChanged", &Slider::m_OnValueChanged);
     t.Op("SetValue", &Slider::SetValue);
     t.Op("SetInteractable", &Slider::SetInteractable);
@@ -141,16 +143,31 @@ void Slider::SetValue(float v) {
     const float next = Constrain(v);
     if (next == m_Value) return;
     m_Value = next;
+    ShowValue();
     RunCalls(m_OnValueChanged, *object(), Value(m_Value));
     onValueChanged.Invoke(m_Value);
 }
 
-void Slider::SetValueWithoutNotify(float v) { m_Value = Constrain(v); }
+void Slider::SetValueWithoutNotify(float v) {
+    m_Value = Constrain(v);
+    ShowValue();
+}
 
 void Slider::SetRange(float min, float max) {
     m_MinValue = min;
     m_MaxValue = max;
     SetValue(m_Value);
+    ShowValue();
+}
+
+void Slider::ShowValue() {
+    const float t = std::clamp(normalizedValue(), 0.0f, 1.0f);
+    if (RectTransform* fill = m_FillRect.get()) {
+        fill->SetAnchors({0.0f, fill->anchorMin().y}, {t, fill->anchorMax().y});
+    }
+    if (RectTransform* handle = m_HandleRect.get()) {
+        handle->SetAnchors({t, handle->anchorMin().y}, {t, handle->anchorMax().y});
+    }
 }
 
 float Slider::normalizedValue() const {
@@ -167,7 +184,7 @@ bool Slider::IsInteractable() const {
     return m_Interactable && IsActiveAndEnabled() && GroupsAllowInteraction(*object());
 }
 
-bool Slider::OnPointerDown(const PointerEvent& e) {
+bool Slider::SetFromPointer(const PointerEvent& e) {
     if (!IsInteractable()) return false;
     auto node = ui::LayoutOf(*object());
     if (!node) return false;
@@ -176,6 +193,10 @@ bool Slider::OnPointerDown(const PointerEvent& e) {
     SetNormalizedValue((e.position.x - r.x) / r.width);
     return true;
 }
+
+bool Slider::OnPointerDown(const PointerEvent& e) { return SetFromPointer(e); }
+
+bool Slider::OnDrag(const PointerEvent& e) { return SetFromPointer(e); }
 
 // ---------------------------------------------------------------------------
 
@@ -204,6 +225,15 @@ glm::vec2 ScrollView::MaxScrollOffset() const {
     const UiRect vr = ui::ToScreen(*viewNode, screen);
     const float s = contentNode->canvas ? contentNode->canvas->scaleFactor() : 1.0f;
     return glm::max(glm::vec2(cr.width - vr.width, cr.height - vr.height) / s, glm::vec2(0.0f));
+}
+
+bool ScrollView::OnDrag(const PointerEvent& e) {
+    if (!IsActiveAndEnabled() || !GroupsAllowInteraction(*object())) return false;
+    auto node = ui::LayoutOf(*viewportObject());
+    const float s = node && node->canvas ? node->canvas->scaleFactor() : 1.0f;
+    // The content follows the finger: moving it left shows what lies to the right.
+    ScrollBy(-e.delta / s);
+    return true;
 }
 
 void ScrollView::SetScrollOffset(glm::vec2 offset) {

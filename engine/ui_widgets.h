@@ -29,6 +29,7 @@ namespace engine {
 struct PointerEvent {
     glm::vec2 position{0.0f};  // screen pixels, origin top-left
     Object* hit = nullptr;     // the object whose graphic the tap found (or the tapped path)
+    glm::vec2 delta{0.0f};     // a drag's move since the last one, screen pixels
 };
 
 // Handlers answer whether they took the event (a button that is not interactable
@@ -50,6 +51,12 @@ public:
     virtual ~PointerClickHandler() = default;
     virtual bool OnPointerClick(const PointerEvent& e) = 0;
     virtual bool AcceptsPointer() const { return true; }
+};
+// Moves of the finger while it stays down, sent to what the press went to.
+class PointerDragHandler {
+public:
+    virtual ~PointerDragHandler() = default;
+    virtual bool OnDrag(const PointerEvent& e) = 0;
 };
 
 // C++ listeners. Invoking works on a copy, so a listener may add or remove
@@ -217,10 +224,12 @@ public:
 };
 
 // A horizontal slider, min at the left. A press sets the value from where it lands
-// on the slider's rect (a tap by path lands in the middle). A change runs the bound
-// calls with the new value as a float (unless a call names its own argument), then
-// the C++ listeners.
-class Slider : public Component, public PointerDownHandler {
+// on the slider's rect (a tap by path lands in the middle), and so does every move of
+// the finger that stays down after it. A change runs the bound calls with the new value
+// as a float (unless a call names its own argument), then the C++ listeners. The value
+// shows on the optional fill (its anchors span from the left to the value) and handle
+// (anchored at the value), whatever sets it.
+class Slider : public Component, public PointerDownHandler, public PointerDragHandler {
     ESC_COMPONENT_TYPE(Slider)
 public:
     static void Describe(TypeBuilder<Slider>& t);
@@ -230,6 +239,8 @@ public:
     float m_MaxValue = 1.0f;
     bool m_WholeNumbers = false;
     bool m_Interactable = true;
+    Ref<RectTransform> m_FillRect;
+    Ref<RectTransform> m_HandleRect;
     std::vector<OpCall> m_OnValueChanged;
     UiEvent<float> onValueChanged;
 
@@ -246,18 +257,25 @@ public:
     bool IsInteractable() const;
 
     bool OnPointerDown(const PointerEvent& e) override;
+    bool OnDrag(const PointerEvent& e) override;
     bool AcceptsPointer() const override { return IsInteractable(); }
+
+protected:
+    void OnCreate() override { ShowValue(); }
 
 private:
     float Constrain(float v) const;
+    bool SetFromPointer(const PointerEvent& e);
+    void ShowValue();
 };
 
 // A scrolling area: the content (usually a child of the viewport) moves under the
 // viewport (the scroll view's own rect when none is named), which clips drawing and
 // taps. The offset is in canvas units from the content's place at load: x grows to the
 // right, y grows downwards (scrolling down shows what is below). It is kept within the
-// content's overhang when the content is bigger than the viewport, else at 0.
-class ScrollView : public Component {
+// content's overhang when the content is bigger than the viewport, else at 0. A finger
+// dragged from anything inside it carries the content along.
+class ScrollView : public Component, public PointerDragHandler {
     ESC_COMPONENT_TYPE(ScrollView)
 public:
     static void Describe(TypeBuilder<ScrollView>& t);
@@ -275,6 +293,8 @@ public:
     void ScrollBy(glm::vec2 delta) { SetScrollOffset(offset_ + delta); }
     // How far the content can move (canvas units, each >= 0).
     glm::vec2 MaxScrollOffset() const;
+
+    bool OnDrag(const PointerEvent& e) override;
 
 private:
     glm::vec2 offset_{0.0f};

@@ -8,6 +8,7 @@
 #include "core/application_controller.h"
 #include "core/screen_controller.h"
 #include "core/screen_shape.h"
+#include "core/ui_controller.h"
 #include "engine/audio_source.h"
 #include "engine/gl_renderer.h"
 #include "engine/files.h"
@@ -183,6 +184,7 @@ void ScreenShotController::DispNoteBoard() {
     engine::Object* board = world().Instantiate(*prefab, layer);
     if (!board) return;
     board->SetLocalPosition(glm::vec3(0.0f));
+    ShieldTheRoom(*board);
     m_NoteBoardObj = board;
 }
 

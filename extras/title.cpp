@@ -42,8 +42,10 @@ const TitlePlace kTitlePlaces[] = {
     {&TitleUIObj::m_TitleMenuButtonObj, {0, -350, 0}, glm::vec3{0, -290, 0}},
     {&TitleUIObj::m_MyAdsBannerButtonObj, {0, 470, 0}, glm::vec3{0, 420, 0}},
     {&TitleUIObj::m_TitlePelmoraBannerButtonObj, {0, -500, 0}, glm::vec3{0, -420, 0}},
-    {&TitleUIObj::m_LogoImageJPNObj, {29, 70, 0}, glm::vec3{0, 33, 0}},
-    {&TitleUIObj::m_LogoImageENGObj, {29, 70, 0}, glm::vec3{0, 33, 0}},
+    // On the centre line on every shape: the logo picture is symmetric about its own
+    // centre, so any x offset shows the title panel off centre.
+    {&TitleUIObj::m_LogoImageJPNObj, {0, 70, 0}, glm::vec3{0, 33, 0}},
+    {&TitleUIObj::m_LogoImageENGObj, {0, 70, 0}, glm::vec3{0, 33, 0}},
     {&TitleUIObj::m_LineTitleObj, {193, 371, 0}, std::nullopt},
 };
 

@@ -20,12 +20,19 @@ void ZelShikakeCoffeeCup::OnCreate() {
     Require(m_CoffeeObj, "m_CoffeeObj");
     if (Require(m_ChemicalObj, "m_ChemicalObj")) {
         m_ChemicalMeshRenderer = m_ChemicalObj->GetComponent<engine::MeshRenderer>();
-        if (!m_ChemicalMeshRenderer) world().log().Error("ZelShikakeCoffeeCup: m_ChemicalObj has no MeshRenderer");
+        if (m_ChemicalMeshRenderer) {
+            surfaceColor_ = m_ChemicalMeshRenderer->material().color;
+        } else {
+            world().log().Error("ZelShikakeCoffeeCup: m_ChemicalObj has no MeshRenderer");
+        }
     }
 }
 
 void ZelShikakeCoffeeCup::SetSurfaceAlpha(float alpha) {
-    if (engine::MeshRenderer* r = m_ChemicalMeshRenderer.get()) r->material().color = engine::Color{1.0f, 1.0f, 1.0f, alpha};
+    // The stand-in has no texture: its colour is the coffee's, so only the alpha fades.
+    if (engine::MeshRenderer* r = m_ChemicalMeshRenderer.get()) {
+        r->material().color = engine::Color{surfaceColor_.r, surfaceColor_.g, surfaceColor_.b, alpha};
+    }
 }
 
 void ZelShikakeCoffeeCup::InitProc() {

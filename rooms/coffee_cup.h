@@ -46,6 +46,8 @@ private:
     engine::Co CoSosoguCoffee();
     void SetSurfaceAlpha(float alpha);
 
+    // The surface's colour as the room gives it; the pour fades its alpha alone.
+    engine::Color surfaceColor_ = engine::Color::White();
     // Made for the pour and gone at its end.
     engine::Ref<engine::Object> potObj_;
     engine::Ref<engine::Object> pourSteamObj_;

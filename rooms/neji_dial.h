@@ -37,13 +37,13 @@ class ZelShikakeNejiDial4Screen : public DialUnit<4> {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = DialShape(4, "NejiDial4");
-        s.answerField = nullptr;  // the answer is the rule, not a setting
-        s.rootTagField = "m_Tag";
-        s.passKeyField = "PASS_KEY_DIAL4";
-        s.answerModulo = 4;
+        s.judging.answerField = nullptr;  // the answer is the rule, not a setting
+        s.controls.rootTagField = "m_Tag";
+        s.input.passKeyField = "PASS_KEY_DIAL4";
+        s.judging.answerModulo = 4;
         return s;
     }();
-    static void Describe(engine::TypeBuilder<ZelShikakeNejiDial4Screen>& t) { DescribeDials(t, kShape, "m_Dial"); }
+    static void Describe(engine::TypeBuilder<ZelShikakeNejiDial4Screen>& t) { DescribeDials(t, "m_Dial"); }
     ZelShikakeNejiDial4Screen() : DialUnit(kShape, 45.0f, 8) { m_Kaito = {1, 3, 0, 2}; }
 };
 

@@ -58,9 +58,8 @@ void ZelAnswer72::BackUpGameObjectState() {
 
 void ZelAnswer72::SetObjectState() {
     for (const PagePose& pose : kPagePoses) {
-        if (pose.page != m_PageNo) continue;
         if (engine::Object* dial = m_DialObj[static_cast<std::size_t>(pose.dial)].get()) {
-            dial->SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, pose.z));
+            dial->SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, pose.page <= m_PageNo ? pose.z : 0.0f));
         }
     }
 }

@@ -39,14 +39,15 @@ public:
     static constexpr const char* kDialPath =
         "zel_tenmon_bed_board_hiraki/zel_tenmon_bed_board_hiraki_dial";  // + 1 ... 4
 
-    // The dial each page turns, and to which rotation; other pages leave the dials.
+    // The page from which each dial stands at its answer: every page after the first sets
+    // one more screw, so the last page shows the board solved; a dial whose page is still
+    // ahead stands at 0, so the left arrow shows each page as it was.
     struct PagePose {
         int page;
         int dial;
         float z;
     };
-    static constexpr std::array<PagePose, 7> kPagePoses{{
-        {2, 0, 0.0f}, {3, 0, 45.0f}, {6, 1, 0.0f}, {7, 1, 135.0f}, {11, 2, 0.0f}, {14, 3, 0.0f}, {15, 3, 90.0f}}};
+    static constexpr std::array<PagePose, 4> kPagePoses{{{1, 0, 45.0f}, {2, 1, 135.0f}, {3, 2, 0.0f}, {4, 3, 90.0f}}};
 
     std::array<engine::Ref<engine::Object>, kDialCount> m_DialObj;
     std::array<glm::quat, kDialCount> m_DialRotateBK{};

@@ -11,24 +11,21 @@ namespace {
 const glm::vec3 kDown{0.0f, 60.0f, 0.0f};
 const glm::vec3 kUp{0.0f, 60.0f, 180.0f};
 
-// One answer page's actions, in order: a picture (-1: none) and up to two card poses.
-struct CardStep {
-    int card;
-    bool up;
-};
+// The answer's pages, in order: the picture the hint card shows and the card the page
+// turns up (-1: none). The red pair is up from the start, and every card turned up on an
+// earlier page stays up, as in play: the card a page names is the one just turned.
 struct AnswerPage {
     int picture;
-    CardStep first;
-    CardStep second;
+    int card;
 };
-constexpr CardStep kNone{-1, false};
 constexpr AnswerPage kAnswerPages[] = {
-    {-1, {3, false}, kNone}, {-1, {3, true}, {4, false}}, {1, {4, true}, kNone},
-    {2, {7, false}, kNone},  {-1, {7, true}, {9, false}}, {2, {9, true}, kNone},
-    {3, {2, false}, kNone},  {-1, {2, true}, {11, false}}, {3, {11, true}, kNone},
-    {4, {1, false}, kNone},  {-1, {1, true}, {10, false}}, {4, {10, true}, kNone},
-    {5, {5, false}, kNone},  {-1, {5, true}, {8, false}},  {-1, {8, true}, kNone},
+    {1, 3}, {1, 4}, {2, -1}, {2, 7}, {2, 9},  {3, -1}, {3, 2}, {3, 11},
+    {4, -1}, {4, 1}, {4, 10}, {5, -1}, {5, 5}, {5, 8}, {5, -1},
 };
+constexpr int kRedPair[] = {0, 6};
+// The hint's pages from which the red pair's first and second card are up.
+constexpr int kHintFirstUp = 4;
+constexpr int kHintSecondUp = 5;
 }  // namespace
 
 void MemoryCardPoser::Find(const engine::Component& from) {
@@ -56,39 +53,44 @@ void MemoryCardPoser::Face(int card, bool up) const {
     if (engine::Object* c = m_PanelObj[static_cast<std::size_t>(card)].get()) c->SetLocalEulerAngles(up ? kUp : kDown);
 }
 
+void MemoryCardPoser::RaisePages(PageSet& set) {
+    for (const engine::Ref<engine::Object>& ref : set.m_PageObj) {
+        if (engine::Object* page = ref.get()) {
+            glm::vec3 at = page->localPosition();
+            at.y = kPageY;
+            page->SetLocalPosition(at);
+        }
+    }
+}
+
 void ZelHint92::BackUpGameObjectState() {
+    MemoryCardPoser::RaisePages(*this);
     cards.Find(*this);
     cards.Send("StartHint");
 }
 
 void ZelHint92::SetObjectState() {
-    switch (m_PageNo) {
-        case 4: cards.Face(0, false); break;
-        case 5:
-            cards.Face(0, true);
-            cards.Face(6, false);
-            break;
-        case 6: cards.Face(6, true); break;
-        default: break;
-    }
+    cards.Face(kRedPair[0], m_PageNo >= kHintFirstUp);
+    cards.Face(kRedPair[1], m_PageNo >= kHintSecondUp);
 }
 
 void ZelHint92::RestoreGameObject() { cards.Send("EndHint"); }
 
 void ZelAnswer92::BackUpGameObjectState() {
+    MemoryCardPoser::RaisePages(*this);
     cards.Find(*this);
     cards.Send("StartHint");
-    cards.Face(0, true);
-    cards.Face(6, true);
-    cards.Picture(1);
+    for (int card : kRedPair) cards.Face(card, true);
 }
 
 void ZelAnswer92::SetObjectState() {
-    if (m_PageNo < 0 || m_PageNo >= static_cast<int>(std::size(kAnswerPages))) return;
-    const AnswerPage& page = kAnswerPages[m_PageNo];
-    if (page.picture >= 0) cards.Picture(page.picture);
-    cards.Face(page.first.card, page.first.up);
-    cards.Face(page.second.card, page.second.up);
+    // Each page is posed whole from the table, so the left arrow shows a page as it was.
+    const int last = static_cast<int>(std::size(kAnswerPages)) - 1;
+    if (m_PageNo < 0 || m_PageNo > last) return;
+    for (int p = 0; p <= last; ++p) {
+        if (kAnswerPages[p].card >= 0) cards.Face(kAnswerPages[p].card, p <= m_PageNo);
+    }
+    cards.Picture(kAnswerPages[m_PageNo].picture);
 }
 
 void ZelAnswer92::RestoreGameObject() { cards.Send("EndHint"); }

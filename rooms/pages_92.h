@@ -19,6 +19,11 @@ struct MemoryCardPoser {
     void Send(const char* message) const;
     void Picture(int k) const;
     void Face(int card, bool up) const;
+
+    // The pages' text boxes above the table: at their usual place, low on the screen, they
+    // would cover the bottom row of cards.
+    static constexpr float kPageY = 255.0f;
+    static void RaisePages(PageSet& set);
 };
 
 class ZelHint92 : public HintBase {

@@ -12,6 +12,7 @@ void ToggleButtonPanel::OnCreate() {
     m_InputAngo.assign(static_cast<std::size_t>(kind_.buttonCount), CONST_BUTTON_OFF);
     m_KoButtonObj.assign(m_InputAngo.size(), {});
     m_KoButtonRenderer.assign(m_InputAngo.size(), {});
+    m_KoButtonRestScale.assign(m_InputAngo.size(), glm::vec3(1.0f));
     if (!Require(m_ButtonObj, "m_ButtonObj")) return;
     for (int i = 0; i < kind_.buttonCount; ++i) {
         const std::string name = kind_.buttonPrefix + std::to_string(i);
@@ -21,6 +22,7 @@ void ToggleButtonPanel::OnCreate() {
             continue;
         }
         m_KoButtonObj[static_cast<std::size_t>(i)] = button;
+        m_KoButtonRestScale[static_cast<std::size_t>(i)] = button->localScale();
         m_KoButtonRenderer[static_cast<std::size_t>(i)] = button->GetComponent<engine::MeshRenderer>();
     }
     if (m_ButtonTexture.size() < 2 || m_ButtonColor.size() < 2) {
@@ -31,6 +33,13 @@ void ToggleButtonPanel::OnCreate() {
 }
 
 void ToggleButtonPanel::InitProc() {
+    // A pulse cut off by the last game's end must not leave a button grown.
+    for (std::size_t i = 0; i < m_KoButtonObj.size(); ++i) {
+        if (engine::Object* button = m_KoButtonObj[i].get()) {
+            world().tweens().KillTweensOf(button);
+            button->SetLocalScale(m_KoButtonRestScale[i]);
+        }
+    }
     DispButtonGrp();
     ClearButtonTexture();
     if (m_HirakiObj) m_HirakiObj->SetLocalEulerAngles(EventIsSet(kind_.eventNo) ? kind_.lidOpen : kind_.lidClosed);
@@ -76,12 +85,12 @@ void ToggleButtonPanel::TapButton(int _buttonNo, onTapButtonComplete _callback) 
         if (_callback) _callback();
         return;
     }
-    auto& tweens = world().tweens();
-    engine::Sequence s = tweens.CreateSequence();
-    s.Append(tweens.Scale(button, m_ScaleUpSize, kPulseSeconds));
-    s.Append(tweens.Scale(button, 1.0f, kPulseSeconds).OnComplete(WhileAlive([cb = std::move(_callback)] {
-        if (cb) cb();
-    })));
+    world()
+        .tweens()
+        .ScalePulse(button, m_KoButtonRestScale[static_cast<std::size_t>(_buttonNo)], m_ScaleUpSize, kPulseSeconds)
+        .OnComplete(WhileAlive([cb = std::move(_callback)] {
+            if (cb) cb();
+        }));
 }
 
 bool ToggleButtonPanel::RequiredEventsSet() const {

@@ -66,6 +66,9 @@ public:
     engine::Ref<engine::Object> m_ButtonObj;
     std::vector<engine::Ref<engine::Object>> m_KoButtonObj;
     std::vector<engine::Ref<engine::MeshRenderer>> m_KoButtonRenderer;
+    // Each button's scale as the room gives it: the stand-ins carry their size there, so
+    // a pulse goes out from it and back to it.
+    std::vector<glm::vec3> m_KoButtonRestScale;
     // The off and on pictures; the renderer draws flat colours, so each picture comes
     // with the colour it shows as.
     std::vector<std::string> m_ButtonTexture{"ButtonOff", "ButtonOn"};

@@ -21,15 +21,13 @@ public:
     static constexpr const char* kButtonPath = "ShikakeObj/ShikakeTrumpSuji/zel_tosho_shikake_trump_futa/zel_shikake_trump_button";
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = Shape(4, PASS_KEY_TRUMP_SUJI4, true);
-        s.hasParts = true;
-        s.feedback = units::Feedback::ScalePulse;
-        s.scaleField = "m_ScaleValue";
+        s.controls.hasParts = true;
         // The digit changes when its button has grown to full size.
-        s.record = units::RecordAt::PressBottom;
-        s.okWaitsForTap = true;
+        s.feedback = {.kind = units::Feedback::ScalePulse, .scaleField = "m_ScaleValue", .record = units::RecordAt::PressBottom};
+        s.judging.okWaitsForTap = true;
         return s;
     }();
-    static void Describe(engine::TypeBuilder<ZelShikakeTrumpSuji4>& t) { DescribeWheels(t, kShape); }
+    static void Describe(engine::TypeBuilder<ZelShikakeTrumpSuji4>& t) { DescribeWheels(t); }
     ZelShikakeTrumpSuji4() : DigitWheelUnit(kShape) {
         m_HintNo = {0};
         m_ScaleValue = 1.4f;

@@ -50,6 +50,10 @@ void ZoomItemWineBottleBoard::OnCreate() {
     m_CloseImageObj = object()->Find("CloseButton/Image");
     m_LockImageObj = object()->Find("ShikakeUI/LockImageObj");
     m_GrpButtonObj = object()->Find("ShikakeUI/GrpButtonObj");
+    for (int i = 0; i < DIAL_COUNT; ++i) {
+        engine::Object* o = object()->Find(kNumberName + std::to_string(i + 1));
+        m_NumberText[static_cast<std::size_t>(i)] = o ? o->GetComponent<engine::Text>() : nullptr;
+    }
     m_AudioSource = GetComponent<engine::AudioSource>();
     if (!m_CloseImageObj || !m_LockImageObj || !m_GrpButtonObj) {
         log.Error("ZoomItemWineBottleBoard: the board lacks \"CloseButton/Image\", \"ShikakeUI/LockImageObj\" or "
@@ -120,6 +124,13 @@ void ZoomItemWineBottleBoard::PoseDials() {
     for (int i = 0; i < DIAL_COUNT; ++i) {
         units::DialTurn::Pose(dial(i), units::DialAngle::y, AngleOf(shikakeDial6Pass[static_cast<std::size_t>(i)]));
     }
+    ShowNumbers();
+}
+
+void ZoomItemWineBottleBoard::ShowNumbers() {
+    for (std::size_t i = 0; i < DIAL_COUNT; ++i) {
+        if (engine::Text* text = m_NumberText[i].get()) text->SetText(std::to_string(shikakeDial6Pass[i]));
+    }
 }
 
 void ZoomItemWineBottleBoard::OnItemButton() {
@@ -143,6 +154,7 @@ void ZoomItemWineBottleBoard::ButtonProc(int buttonNo) {
     const float start = AngleOf(position);
     position = position + 1 < static_cast<int>(m_KaitenKakudo.size()) ? position + 1 : 0;
     units::WritePass(dial_units::PASS_KEY_DIAL6, shikakeDial6Pass, kPassWidth);
+    ShowNumbers();
     m_Turn.Start(dial(buttonNo), units::DialAngle::y, start, AngleOf(position));
 }
 

@@ -4,7 +4,8 @@
 // one dial a step (the shared dial turn, about the dial's own Y axis). Once the bottle's
 // clue was seen, OK with the right dials opens it: after a second the bottle becomes
 // the opened bottle (item 3) in the item states, the bar and the close-up. The dial
-// positions are kept under "Dial6" between openings until the lock is solved.
+// positions are kept under "Dial6" between openings until the lock is solved. Each ring's
+// number stands over its button, so a player reads the lock instead of counting taps.
 #include <array>
 #include <glm/glm.hpp>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/zoom_item.h"
 #include "engine/audio_source.h"
 #include "engine/coroutine.h"
+#include "engine/ui_widgets.h"
 #include "units/dial_turn.h"
 
 namespace game {
@@ -28,6 +30,7 @@ public:
     static constexpr int BOTTLE_OPENED_EVENT_NO = 6;
     static constexpr int DIAL_COUNT = 6;
     static constexpr const char* kDialName = "zel_item_wine_bottle_dial";  // + 1 ... 6
+    static constexpr const char* kNumberName = "ShikakeUI/GrpTextObj/Text";  // + 1 ... 6
     // Where the bottle stands while its lock is worked.
     static constexpr glm::vec3 kLockViewPosition{0.0f, -0.145f, 0.463f};
     static constexpr float kChangeItemDelay = 1.0f;
@@ -66,6 +69,7 @@ public:
     engine::Ref<engine::Object> m_GrpButtonObj;
     engine::Ref<engine::AudioSource> m_AudioSource;
     std::array<engine::Ref<engine::Object>, DIAL_COUNT> m_DialObj;
+    std::array<engine::Ref<engine::Text>, DIAL_COUNT> m_NumberText;
     std::vector<int> shikakeDial6Pass = std::vector<int>(DIAL_COUNT, 0);
 
 protected:
@@ -76,6 +80,7 @@ protected:
 private:
     engine::Co CoChangeItem();
     void PoseDials();
+    void ShowNumbers();
     float AngleOf(int position) const;
 
     units::DialTurn m_Turn;

@@ -15,7 +15,7 @@ ColourCycleUnit::ColourCycleUnit(const units::KindShape& shape, colour_cycle::Pa
     : PuzzleUnit(shape), from_(from) {
     m_Kaito.assign(static_cast<std::size_t>(buttons), 0);
     m_PartPass.assign(static_cast<std::size_t>(buttons), "");
-    if (shape.hintList) m_HintNo = {0};
+    if (shape.judging.hintList) m_HintNo = {0};
     m_MoveValue = kPressDistance;
     m_OnMoveButton = false;
     if (from == colour_cycle::PaletteFrom::Own) m_OwnPalette.assign(kOwnPaletteColours, engine::Color32{0, 0, 0, 0});
@@ -38,6 +38,12 @@ void ColourCycleUnit::OnUnitCreated() {
         world().log().Error(std::string(type().name) + " on " + object()->Path() +
                             ": no palette colours; the buttons cannot change colour");
     }
+}
+
+bool ColourCycleUnit::LampColour(int value, engine::Color32& out) const {
+    if (value < 0 || static_cast<std::size_t>(value) >= m_Palette.size()) return false;
+    out = m_Palette[static_cast<std::size_t>(value)];
+    return true;
 }
 
 void UnitShikakeIroAwase3::Describe(engine::TypeBuilder<UnitShikakeIroAwase3>& t) { DescribeKind(t); }

@@ -21,10 +21,13 @@ enum class PaletteFrom { Room3, Room6, Own };
 }  // namespace colour_cycle
 
 // The family's one piece of code: the palette is read when the unit is created.
-class ColourCycleUnit : public units::PuzzleUnit {
+class ColourCycleUnit : public units::PuzzleUnit, public units::LampColours {
 public:
     // The unit's own palette (kinds with PaletteFrom::Own; named per kind in files).
     std::vector<engine::Color32> m_OwnPalette;
+
+    bool LampColour(int value, engine::Color32& out) const override;
+    int Colours() const override { return static_cast<int>(m_Palette.size()); }
 
 protected:
     ColourCycleUnit(const units::KindShape& shape, colour_cycle::PaletteFrom from, int buttons);
@@ -32,33 +35,33 @@ protected:
     // The settings and taps of a kind; ownPaletteField names the own palette's setting.
     template <class T>
     static void DescribeKind(engine::TypeBuilder<T>& t, const char* ownPaletteField = nullptr) {
-        DescribeUnit(t, T::kShape);
-        BindNumberedTaps(t, "OnButton", 1, T::kShape.fixedLength);
-        BindNumberedPaths(t, "m_Button", "Pass", T::kShape.fixedLength);
+        DescribeUnit(t);
+        BindNumberedTaps(t, "OnButton", 1, T::kShape.input.fixedLength);
+        BindNumberedPaths(t, "m_Button", "Pass", T::kShape.input.fixedLength);
         if (ownPaletteField) t.template Field<std::vector<engine::Color32>>(ownPaletteField, &T::m_OwnPalette);
     }
 private:
     colour_cycle::PaletteFrom from_;
+    // The colours of the lamps, by entry, read at creation.
+    std::vector<engine::Color32> m_Palette;
 };
 
 namespace colour_cycle {
 // The shape of a kind with `buttons` buttons; the three- and four-button kinds have the
 // press option and a single hint event.
 constexpr units::KindShape Shape(int buttons, bool pressOption, const char* rootTagField = nullptr) {
-    return units::KindShape{
-        .rootTagField = rootTagField,
-        .feedback = pressOption ? units::Feedback::Press : units::Feedback::None,
-        .pressWays = 4,
-        .pressOptionField = pressOption ? "m_OnMoveButton" : nullptr,
-        .record = units::RecordAt::Tap,
-        .paletteLamps = true,
-        .input = units::InputRule::Cycle,
-        .fixedLength = buttons,
-        .guideDots = false,
-        .answer = units::AnswerRule::FixedCount,
-        .compareCount = buttons,
-        .clearOnFailure = false,
-        .hintList = !pressOption,
+    return {
+        .controls = {.rootTagField = rootTagField},
+        .feedback = {.kind = pressOption ? units::Feedback::Press : units::Feedback::None,
+                     .pressWays = 4,
+                     .pressOptionField = pressOption ? "m_OnMoveButton" : nullptr,
+                     .record = units::RecordAt::Tap},
+        .input = {.rule = units::InputRule::Cycle, .fixedLength = buttons, .guideDots = false},
+        .look = {.lamps = units::Lamps::Palette},
+        .judging = {.rule = units::AnswerRule::FixedCount,
+                    .compareCount = buttons,
+                    .clearOnFailure = false,
+                    .hintList = !pressOption},
     };
 }
 }  // namespace colour_cycle
@@ -69,7 +72,6 @@ public:
     static constexpr units::KindShape kShape = colour_cycle::Shape(3, true);
     static void Describe(engine::TypeBuilder<UnitShikakeIroAwase3>& t);
     UnitShikakeIroAwase3();
-    bool CheckKaito() const { return CheckAngo(); }
 };
 
 class UnitShikakeIroAwase4 : public ColourCycleUnit {
@@ -78,7 +80,6 @@ public:
     static constexpr units::KindShape kShape = colour_cycle::Shape(4, true);
     static void Describe(engine::TypeBuilder<UnitShikakeIroAwase4>& t);
     UnitShikakeIroAwase4();
-    bool CheckKaito() const { return CheckAngo(); }
 };
 
 class UnitShikakeIroAwase6 : public ColourCycleUnit {
@@ -87,7 +88,6 @@ public:
     static constexpr units::KindShape kShape = colour_cycle::Shape(6, false);
     static void Describe(engine::TypeBuilder<UnitShikakeIroAwase6>& t);
     UnitShikakeIroAwase6();
-    bool CheckKaito() const { return CheckAngo(); }
 };
 
 class UnitShikakeIroAwase8 : public ColourCycleUnit {
@@ -96,7 +96,6 @@ public:
     static constexpr units::KindShape kShape = colour_cycle::Shape(8, false);
     static void Describe(engine::TypeBuilder<UnitShikakeIroAwase8>& t);
     UnitShikakeIroAwase8();
-    bool CheckKaito() const { return CheckAngo(); }
 };
 
 // Its buttons under the object tagged m_TagName, in its own palette.
@@ -106,7 +105,6 @@ public:
     static constexpr units::KindShape kShape = colour_cycle::Shape(10, false, "m_TagName");
     static void Describe(engine::TypeBuilder<UnitShikakeIroAwase10>& t);
     UnitShikakeIroAwase10();
-    bool CheckKaito() const { return CheckAngo(); }
 };
 
 }  // namespace game

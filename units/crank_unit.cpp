@@ -9,9 +9,10 @@ constexpr const char* kTurnTaps[] = {"OnLeftButton", "OnRightButton"};
 }  // namespace
 
 void UnitShikakeCrankHandle::Describe(engine::TypeBuilder<UnitShikakeCrankHandle>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNamedTaps(t, kTurnTaps, 2);
     t.Field("m_HandlePass", &UnitShikakeCrankHandle::m_HandlePass);
+    t.Field("m_OnHanten", &UnitShikakeCrankHandle::m_OnHanten);
 }
 UnitShikakeCrankHandle::UnitShikakeCrankHandle() : PuzzleUnit(kShape) { m_Kaito.assign(kAnswerLength, 0); }
 

@@ -21,20 +21,19 @@ class UnitShikakeCrankHandle : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeCrankHandle)
 public:
     static constexpr units::KindShape kShape{
-        .feedback = units::Feedback::Turn,
-        .tapSound = nullptr,
-        .ownSourceSound = true,
-        .sharedPart = true,
-        .turnSeconds = 0.6f,
-        .reverseOptionField = "m_OnHanten",
+        .controls = {.sharedPart = true},
+        .feedback = {.kind = units::Feedback::Turn, .turnSeconds = 0.6f, .tapSound = nullptr, .ownSourceSound = true},
+        .judging = {.rule = units::AnswerRule::Own},
     };
     static void Describe(engine::TypeBuilder<UnitShikakeCrankHandle>& t);
     UnitShikakeCrankHandle();
 
     std::string m_HandlePass;
+    bool m_OnHanten = false;  // the answer is read backwards
 
 protected:
     std::vector<std::string> PartPaths() const override { return {m_HandlePass}; }
+    bool InputMatches() const override { return MatchesEntries(m_Kaito.size(), m_OnHanten); }
 };
 
 }  // namespace game

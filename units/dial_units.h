@@ -20,7 +20,7 @@ inline constexpr const char* PASS_KEY_DIAL6 = "Dial6";
 }  // namespace dial_units
 
 template <int N>
-class DialUnit : public units::PuzzleUnit {
+class DialUnit : public units::PuzzleUnit, public units::DialLook {
 public:
     std::array<std::string, N> m_DialPass;  // m_Dial1Pass ... (the clock: m_Hari1Pass ...)
 
@@ -31,8 +31,8 @@ protected:
         for (int i = 0; i < steps; ++i) m_Table.push_back(step * static_cast<float>(i));
     }
     template <class T>
-    static void DescribeDials(engine::TypeBuilder<T>& t, const units::KindShape& shape, const char* pathName) {
-        DescribeUnit(t, shape);
+    static void DescribeDials(engine::TypeBuilder<T>& t, const char* pathName) {
+        DescribeUnit(t);
         BindNumberedTaps(t, "OnButton", 1, N);
         NumberedFields(t, pathName, "Pass", &DialUnit::m_DialPass);
     }
@@ -41,17 +41,13 @@ protected:
 
 inline constexpr units::KindShape DialShape(int dials, const char* passKey) {
     return {
-        .answerField = "m_Ango",
-        .feedback = units::Feedback::Dial,
-        .input = units::InputRule::Cycle,
-        .fixedLength = dials,
-        .look = units::Look::Dial,
-        .tableField = "m_KaitenKakudo",
-        .guideDots = false,
-        .passKey = passKey,
-        .answer = units::AnswerRule::FixedCount,
-        .compareCount = dials,
-        .clearOnFailure = false,
+        .feedback = {.kind = units::Feedback::Dial},
+        .input = {.rule = units::InputRule::Cycle, .fixedLength = dials, .guideDots = false, .passKey = passKey},
+        .look = {.kind = units::Look::Dial, .tableField = "m_KaitenKakudo"},
+        .judging = {.answerField = "m_Ango",
+                    .rule = units::AnswerRule::FixedCount,
+                    .compareCount = dials,
+                    .clearOnFailure = false},
     };
 }
 
@@ -60,10 +56,10 @@ class UnitShikakeDial3 : public DialUnit<3> {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = DialShape(3, dial_units::PASS_KEY_DIAL3);
-        s.hintList = false;
+        s.judging.hintList = false;
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeDial3>& t) { DescribeDials(t, kShape, "m_Dial"); }
+    static void Describe(engine::TypeBuilder<UnitShikakeDial3>& t) { DescribeDials(t, "m_Dial"); }
     UnitShikakeDial3() : DialUnit(kShape, -45.0f, 8) {}
 };
 
@@ -73,11 +69,11 @@ class UnitShikakeDial4 : public DialUnit<4> {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = DialShape(4, "Dial4");
-        s.rootTagField = "m_Tag";
-        s.passKeyField = "PASS_KEY_DIAL4";
+        s.controls.rootTagField = "m_Tag";
+        s.input.passKeyField = "PASS_KEY_DIAL4";
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeDial4>& t) { DescribeDials(t, kShape, "m_Dial"); }
+    static void Describe(engine::TypeBuilder<UnitShikakeDial4>& t) { DescribeDials(t, "m_Dial"); }
     UnitShikakeDial4() : DialUnit(kShape, -45.0f, 8) {}
 };
 
@@ -87,16 +83,14 @@ class UnitShikakeDial5 : public DialUnit<5> {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = DialShape(5, dial_units::PASS_KEY_DIAL5);
-        s.answerField = "m_Kaito";
-        s.soundOption = true;
-        s.soundFlagField = "m_OnChangeDialSound";
-        s.soundNameField = "m_ChangeDialSoundName";
-        s.okLogSeparator = " ";
-        s.itemOption = true;
-        s.itemList = true;
+        s.judging.answerField = "m_Kaito";
+        s.feedback.soundFlagField = "m_OnChangeDialSound";
+        s.feedback.soundNameField = "m_ChangeDialSoundName";
+        s.judging.okLog = {.prefix = "ango = ", .separator = " ", .pastGateOnly = true};
+        s.options = {.item = true, .itemList = true};
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeDial5>& t) { DescribeDials(t, kShape, "m_Dial"); }
+    static void Describe(engine::TypeBuilder<UnitShikakeDial5>& t) { DescribeDials(t, "m_Dial"); }
     UnitShikakeDial5() : DialUnit(kShape, -45.0f, 8) {
         m_HintNo = {0};
         m_DeleteItemNoList = {0};
@@ -110,12 +104,12 @@ class UnitShikakeDial6 : public DialUnit<6> {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = DialShape(6, dial_units::PASS_KEY_DIAL6);
-        s.rootTagField = "m_Tag";
-        s.atCreation = units::AtCreation::ResetUnlessKept;
-        s.okLogSeparator = "";
+        s.controls.rootTagField = "m_Tag";
+        s.look.atCreation = units::AtCreation::ResetUnlessKept;
+        s.judging.okLog = {.prefix = "ango = ", .separator = "", .pastGateOnly = true};
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeDial6>& t) { DescribeDials(t, kShape, "m_Dial"); }
+    static void Describe(engine::TypeBuilder<UnitShikakeDial6>& t) { DescribeDials(t, "m_Dial"); }
     UnitShikakeDial6() : DialUnit(kShape, -45.0f, 8) { m_HintNo = {0}; }
 };
 
@@ -125,10 +119,10 @@ class UnitShikakeTokei2 : public DialUnit<2> {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = DialShape(2, nullptr);
-        s.atCreation = units::AtCreation::Keep;
+        s.look.atCreation = units::AtCreation::Keep;
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeTokei2>& t) { DescribeDials(t, kShape, "m_Hari"); }
+    static void Describe(engine::TypeBuilder<UnitShikakeTokei2>& t) { DescribeDials(t, "m_Hari"); }
     UnitShikakeTokei2() : DialUnit(kShape, 30.0f, 12) { m_HintNo = {0}; }
 };
 

@@ -5,13 +5,14 @@
 namespace game {
 
 void UnitShikakeZukeiSuji2x2::Describe(engine::TypeBuilder<UnitShikakeZukeiSuji2x2>& t) {
-    DescribeCells(t, kShape);
+    DescribeCells(t);
     t.Field("m_Zukei2Sprite", &UnitShikakeZukeiSuji2x2::m_Zukei2Sprite);
     t.Field("m_Zukei3Sprite", &UnitShikakeZukeiSuji2x2::m_Zukei3Sprite);
     t.Field("m_Zukei4Sprite", &UnitShikakeZukeiSuji2x2::m_Zukei4Sprite);
 }
 
-UnitShikakeZukeiSuji2x2::UnitShikakeZukeiSuji2x2() : ImageCyclerUnit(kShape, 4) {
+UnitShikakeZukeiSuji2x2::UnitShikakeZukeiSuji2x2() : PictureCyclerUnit(kShape) {
+    m_SpriteList.assign(4, "");
     m_Zukei2Sprite.assign(4, "");
     m_Zukei3Sprite.assign(4, "");
     m_Zukei4Sprite.assign(4, "");
@@ -27,11 +28,11 @@ const std::vector<std::string>& UnitShikakeZukeiSuji2x2::List(std::size_t entry)
     }
 }
 
-void UnitShikakeZukeiSuji2x2::OnCreate() {
-    ImageCyclerUnit::OnCreate();
+void UnitShikakeZukeiSuji2x2::CheckLook(units::PuzzleUnit& unit) {
+    SpriteLook::CheckLook(unit);
     for (std::size_t cell = 1; cell < 4; ++cell) {
         if (List(cell).size() < m_SpriteList.size()) {
-            world().log().Error(std::string(type().name) + ": cell " + std::to_string(cell + 1) + " has " +
+            world().log().Error(me() + ": cell " + std::to_string(cell + 1) + " has " +
                                 std::to_string(List(cell).size()) + " pictures for " +
                                 std::to_string(m_SpriteList.size()) + " steps; it shows none past its own");
         }

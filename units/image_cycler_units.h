@@ -11,104 +11,111 @@
 
 namespace game {
 
-class ImageCyclerUnit : public units::PuzzleUnit {
+namespace image_cycler {
+constexpr units::KindShape Shape(int cells, const char* passKey, int passWidth) {
+    return {
+        .controls = {.hasParts = false, .displayGroup = "GrpZukei"},
+        .feedback = {.kind = units::Feedback::None},
+        .input = {.rule = units::InputRule::Cycle,
+                  .fixedLength = cells,
+                  .guideDots = false,
+                  .passKey = passKey,
+                  .passWidth = passWidth},
+        .look = {.kind = units::Look::Sprite, .path = "GrpZukei/Image", .spriteField = "m_ZukeiSprite"},
+        .judging = {.answerField = "m_Ango",
+                    .rule = units::AnswerRule::FixedCount,
+                    .compareCount = cells,
+                    .clearOnFailure = false},
+    };
+}
+}  // namespace image_cycler
+
+// The family: taps OnButton1.. step the cells; Look is the cells' look.
+template <class Look>
+class ImageCyclerUnit : public units::PuzzleUnit, public Look {
 protected:
-    using PuzzleUnit::PuzzleUnit;
-    static constexpr units::KindShape Shape(int cells, const char* passKey, int passWidth) {
-        return {
-            .answerField = "m_Ango",
-            .hasParts = false,
-            .feedback = units::Feedback::None,
-            .input = units::InputRule::Cycle,
-            .fixedLength = cells,
-            .look = units::Look::Sprite,
-            .lookPath = "GrpZukei/Image",
-            .spriteField = "m_ZukeiSprite",
-            .guideDots = false,
-            .displayGroup = "GrpZukei",
-            .passKey = passKey,
-            .passWidth = passWidth,
-            .answer = units::AnswerRule::FixedCount,
-            .compareCount = cells,
-            .clearOnFailure = false,
-        };
-    }
     template <class T>
-    static void DescribeCells(engine::TypeBuilder<T>& t, const units::KindShape& shape) {
-        DescribeUnit(t, shape);
-        BindNumberedTaps(t, "OnButton", 1, shape.fixedLength);
+    static void DescribeCells(engine::TypeBuilder<T>& t) {
+        DescribeUnit(t);
+        BindNumberedTaps(t, "OnButton", 1, T::kShape.input.fixedLength);
     }
-    ImageCyclerUnit(const units::KindShape& shape, std::size_t pictures) : PuzzleUnit(shape) {
-        m_Kaito.assign(static_cast<std::size_t>(shape.fixedLength), 0);
-        m_SpriteList.assign(pictures, "");
+    explicit ImageCyclerUnit(const units::KindShape& shape) : PuzzleUnit(shape) {
+        m_Kaito.assign(static_cast<std::size_t>(shape.input.fixedLength), 0);
     }
 };
+using PictureCyclerUnit = ImageCyclerUnit<units::SpriteLook>;
 
 // Top left, top right, bottom left, bottom right; kept two digits a cell.
-class UnitShikakeZukei2x2 : public ImageCyclerUnit {
+class UnitShikakeZukei2x2 : public PictureCyclerUnit {
     ESC_COMPONENT_TYPE(UnitShikakeZukei2x2)
 public:
-    static constexpr units::KindShape kShape = Shape(4, "Zukei2x2", 2);
-    static void Describe(engine::TypeBuilder<UnitShikakeZukei2x2>& t) { DescribeCells(t, kShape); }
-    UnitShikakeZukei2x2() : ImageCyclerUnit(kShape, 4) { m_HintNo = {0}; }
+    static constexpr units::KindShape kShape = image_cycler::Shape(4, "Zukei2x2", 2);
+    static void Describe(engine::TypeBuilder<UnitShikakeZukei2x2>& t) { DescribeCells(t); }
+    UnitShikakeZukei2x2() : PictureCyclerUnit(kShape) {
+        m_SpriteList.assign(4, "");
+        m_HintNo = {0};
+    }
 };
 
-class UnitShikakeZukei3 : public ImageCyclerUnit {
+class UnitShikakeZukei3 : public PictureCyclerUnit {
     ESC_COMPONENT_TYPE(UnitShikakeZukei3)
 public:
-    static constexpr units::KindShape kShape = Shape(3, "Zukei3", 1);
-    static void Describe(engine::TypeBuilder<UnitShikakeZukei3>& t) { DescribeCells(t, kShape); }
-    UnitShikakeZukei3() : ImageCyclerUnit(kShape, 3) { m_HintNo = {0}; }
+    static constexpr units::KindShape kShape = image_cycler::Shape(3, "Zukei3", 1);
+    static void Describe(engine::TypeBuilder<UnitShikakeZukei3>& t) { DescribeCells(t); }
+    UnitShikakeZukei3() : PictureCyclerUnit(kShape) {
+        m_SpriteList.assign(3, "");
+        m_HintNo = {0};
+    }
 };
 
-class UnitShikakeZukei4 : public ImageCyclerUnit {
+class UnitShikakeZukei4 : public PictureCyclerUnit {
     ESC_COMPONENT_TYPE(UnitShikakeZukei4)
 public:
-    static constexpr units::KindShape kShape = Shape(4, "Zukei4", 1);
-    static void Describe(engine::TypeBuilder<UnitShikakeZukei4>& t) { DescribeCells(t, kShape); }
-    UnitShikakeZukei4() : ImageCyclerUnit(kShape, 4) {}
+    static constexpr units::KindShape kShape = image_cycler::Shape(4, "Zukei4", 1);
+    static void Describe(engine::TypeBuilder<UnitShikakeZukei4>& t) { DescribeCells(t); }
+    UnitShikakeZukei4() : PictureCyclerUnit(kShape) { m_SpriteList.assign(4, ""); }
 };
 
 // Keeps nothing: every entry starts at the first pictures.
-class UnitShikakeZukei5 : public ImageCyclerUnit {
+class UnitShikakeZukei5 : public PictureCyclerUnit {
     ESC_COMPONENT_TYPE(UnitShikakeZukei5)
 public:
-    static constexpr units::KindShape kShape = Shape(5, nullptr, 1);
-    static void Describe(engine::TypeBuilder<UnitShikakeZukei5>& t) { DescribeCells(t, kShape); }
-    UnitShikakeZukei5() : ImageCyclerUnit(kShape, 4) {}
+    static constexpr units::KindShape kShape = image_cycler::Shape(5, nullptr, 1);
+    static void Describe(engine::TypeBuilder<UnitShikakeZukei5>& t) { DescribeCells(t); }
+    UnitShikakeZukei5() : PictureCyclerUnit(kShape) { m_SpriteList.assign(4, ""); }
 };
 
-class UnitShikakeZukei6 : public ImageCyclerUnit {
+class UnitShikakeZukei6 : public PictureCyclerUnit {
     ESC_COMPONENT_TYPE(UnitShikakeZukei6)
 public:
-    static constexpr units::KindShape kShape = Shape(6, "Zukei6", 1);
-    static void Describe(engine::TypeBuilder<UnitShikakeZukei6>& t) { DescribeCells(t, kShape); }
-    UnitShikakeZukei6() : ImageCyclerUnit(kShape, 6) {}
+    static constexpr units::KindShape kShape = image_cycler::Shape(6, "Zukei6", 1);
+    static void Describe(engine::TypeBuilder<UnitShikakeZukei6>& t) { DescribeCells(t); }
+    UnitShikakeZukei6() : PictureCyclerUnit(kShape) { m_SpriteList.assign(6, ""); }
 };
 
 // Turns each picture a quarter turn clockwise per tap instead of changing it.
-class UnitShikakeZukeiKaiten4 : public ImageCyclerUnit {
+class UnitShikakeZukeiKaiten4 : public ImageCyclerUnit<units::RotationLook> {
     ESC_COMPONENT_TYPE(UnitShikakeZukeiKaiten4)
 public:
     static constexpr units::KindShape kShape = [] {
-        units::KindShape s = Shape(4, nullptr, 1);
-        s.look = units::Look::Rotation;
-        s.spriteField = nullptr;
+        units::KindShape s = image_cycler::Shape(4, nullptr, 1);
+        s.look.kind = units::Look::Rotation;
+        s.look.spriteField = nullptr;
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeZukeiKaiten4>& t) { DescribeCells(t, kShape); }
-    UnitShikakeZukeiKaiten4() : ImageCyclerUnit(kShape, 0) { m_Table = {0.0f, -90.0f, -180.0f, -270.0f}; }
+    static void Describe(engine::TypeBuilder<UnitShikakeZukeiKaiten4>& t) { DescribeCells(t); }
+    UnitShikakeZukeiKaiten4() : ImageCyclerUnit(kShape) { m_Table = {0.0f, -90.0f, -180.0f, -270.0f}; }
 };
 
 // A picture list per cell (m_Zukei1Sprite .. m_Zukei4Sprite); every cell wraps at the
 // length of the first list.
-class UnitShikakeZukeiSuji2x2 : public ImageCyclerUnit {
+class UnitShikakeZukeiSuji2x2 : public PictureCyclerUnit {
     ESC_COMPONENT_TYPE(UnitShikakeZukeiSuji2x2)
 public:
     static constexpr units::KindShape kShape = [] {
-        units::KindShape s = Shape(4, nullptr, 1);
-        s.answerField = "m_Kaito";
-        s.spriteField = "m_Zukei1Sprite";
+        units::KindShape s = image_cycler::Shape(4, nullptr, 1);
+        s.judging.answerField = "m_Kaito";
+        s.look.spriteField = "m_Zukei1Sprite";
         return s;
     }();
     static void Describe(engine::TypeBuilder<UnitShikakeZukeiSuji2x2>& t);
@@ -116,7 +123,7 @@ public:
     std::vector<std::string> m_Zukei2Sprite, m_Zukei3Sprite, m_Zukei4Sprite;
 
 protected:
-    void OnCreate() override;
+    void CheckLook(units::PuzzleUnit& unit) override;
     std::string EntrySprite(std::size_t entry, int value) const override;
 
 private:
@@ -124,19 +131,19 @@ private:
 };
 
 // Numeral pictures under "GrpRomanSuji"; the answer counts pictures from 1.
-class UnitShikakeRomanSuji4 : public ImageCyclerUnit {
+class UnitShikakeRomanSuji4 : public PictureCyclerUnit {
     ESC_COMPONENT_TYPE(UnitShikakeRomanSuji4)
 public:
     static constexpr units::KindShape kShape = [] {
-        units::KindShape s = Shape(4, nullptr, 1);
-        s.answerField = "m_Kaito";
-        s.lookPath = "GrpRomanSuji/Image";
-        s.displayGroup = "GrpRomanSuji";
-        s.spriteField = "m_RomanSujiSprite";
+        units::KindShape s = image_cycler::Shape(4, nullptr, 1);
+        s.judging.answerField = "m_Kaito";
+        s.look.path = "GrpRomanSuji/Image";
+        s.controls.displayGroup = "GrpRomanSuji";
+        s.look.spriteField = "m_RomanSujiSprite";
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeRomanSuji4>& t) { DescribeCells(t, kShape); }
-    UnitShikakeRomanSuji4() : ImageCyclerUnit(kShape, 12) {}
+    static void Describe(engine::TypeBuilder<UnitShikakeRomanSuji4>& t) { DescribeCells(t); }
+    UnitShikakeRomanSuji4() : PictureCyclerUnit(kShape) { m_SpriteList.assign(12, ""); }
 
 protected:
     int AnswerEntry(std::size_t i) const override { return m_Kaito[i] - 1; }

@@ -11,7 +11,7 @@ constexpr int kBeads = 5;
 }  // namespace
 
 template <int N>
-std::vector<std::vector<engine::Object*>> LevelGaugeUnit<N>::FindGroups() {
+std::vector<std::vector<engine::Object*>> LevelGaugeUnit<N>::FindGroups(units::PuzzleUnit&) {
     std::vector<std::vector<engine::Object*>> out;
     for (const auto& marks : m_MemoriObj) {
         auto& column = out.emplace_back();
@@ -23,7 +23,7 @@ template class LevelGaugeUnit<4>;
 template class LevelGaugeUnit<5>;
 
 void UnitShikakeTakasa5ButtonScaleUp::Describe(engine::TypeBuilder<UnitShikakeTakasa5ButtonScaleUp>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, kColumns5);
     NumberedFields(t, "m_Button", "Pass", &UnitShikakeTakasa5ButtonScaleUp::m_ButtonPass);
 }
@@ -32,14 +32,14 @@ UnitShikakeTakasa5ButtonScaleUp::UnitShikakeTakasa5ButtonScaleUp() : PuzzleUnit(
     m_ScaleValue = 1.1f;
 }
 
-std::vector<std::vector<engine::Object*>> UnitShikakeTakasa5ButtonScaleUp::FindGroups() {
+std::vector<std::vector<engine::Object*>> UnitShikakeTakasa5ButtonScaleUp::FindGroups(units::PuzzleUnit&) {
     std::vector<std::vector<engine::Object*>> out;
     for (int column = 1; column <= kColumns5; ++column) {
         auto& marks = out.emplace_back();
         for (int mark = 1; mark <= kColumns5; ++mark) {
             const std::string path = "GrpMemori/Image" + std::to_string(column) + "_" + std::to_string(mark);
             engine::Object* o = object()->Find(path);
-            if (!o) world().log().Error(std::string(type().name) + ": no gauge mark \"" + path + "\"");
+            if (!o) world().log().Error(me() + ": no gauge mark \"" + path + "\"");
             marks.push_back(o);
         }
     }
@@ -47,7 +47,7 @@ std::vector<std::vector<engine::Object*>> UnitShikakeTakasa5ButtonScaleUp::FindG
 }
 
 void UnitShikakeTakasaObj4::Describe(engine::TypeBuilder<UnitShikakeTakasaObj4>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 4);
     NumberedFields(t, "m_Obj", "Pass", &UnitShikakeTakasaObj4::m_ObjPass);
 }
@@ -57,7 +57,7 @@ UnitShikakeTakasaObj4::UnitShikakeTakasaObj4() : PuzzleUnit(kShape) {
 }
 
 void UnitShikakeTakasaObj5::Describe(engine::TypeBuilder<UnitShikakeTakasaObj5>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, kColumns5);
     t.Field("m_ObjPass", &UnitShikakeTakasaObj5::m_ObjPass);
 }
@@ -68,7 +68,7 @@ UnitShikakeTakasaObj5::UnitShikakeTakasaObj5() : PuzzleUnit(kShape) {
 }
 
 void UnitShikakeSoroban5x3::Describe(engine::TypeBuilder<UnitShikakeSoroban5x3>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 3);
     NumberedFields(t, "m_Obj", "Pass", &UnitShikakeSoroban5x3::m_ObjPass);
 }

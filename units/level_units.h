@@ -15,7 +15,7 @@ namespace game {
 // The gauge kinds: a pressed 3D button per column under the tag m_Tag (after the common
 // prefix), its marks given as scene objects.
 template <int N>
-class LevelGaugeUnit : public units::PuzzleUnit {
+class LevelGaugeUnit : public units::PuzzleUnit, public units::MarksLook {
 public:
     std::array<std::string, N> m_ButtonPass;
     std::array<std::vector<engine::Ref<engine::Object>>, N> m_MemoriObj;
@@ -26,33 +26,31 @@ protected:
         m_Kaito.assign(N, 0);
     }
     template <class T>
-    static void DescribeGauge(engine::TypeBuilder<T>& t, const units::KindShape& shape) {
-        DescribeUnit(t, shape);
+    static void DescribeGauge(engine::TypeBuilder<T>& t) {
+        DescribeUnit(t);
         BindNumberedTaps(t, "OnButton", 1, N);
         NumberedFields(t, "m_Button", "Pass", &LevelGaugeUnit::m_ButtonPass);
         NumberedFields(t, "m_Memori", "Obj", &LevelGaugeUnit::m_MemoriObj);
     }
     std::vector<std::string> PartPaths() const override { return {m_ButtonPass.begin(), m_ButtonPass.end()}; }
-    std::vector<std::vector<engine::Object*>> FindGroups() override;
+    std::vector<std::vector<engine::Object*>> FindGroups(units::PuzzleUnit&) override;
 };
 
 inline constexpr units::KindShape LevelGaugeShape(int columns, const char* answerField) {
     return {
-        .answerField = answerField,
-        .rootTagField = "m_Tag",
-        .pressWays = 4,
-        .input = units::InputRule::Cycle,
-        .fixedLength = columns,
-        .cycleLength = columns + 1,
-        .look = units::Look::Gauge,
-        .commonPrefix = true,
-        .guideDots = false,
-        .displayGroup = "GrpMemori",
-        .answer = units::AnswerRule::FixedCount,
-        .compareCount = columns,
-        .clearOnFailure = false,
-        .hintList = false,
-        .lockIconAtCreation = true,
+        .controls = {.rootTagField = "m_Tag",
+                     .commonPrefix = true,
+                     .displayGroup = "GrpMemori",
+                     .lockIconAtCreation = true},
+        .feedback = {.pressWays = 4},
+        .input = {.rule = units::InputRule::Cycle, .fixedLength = columns, .cycleLength = columns + 1,
+                  .guideDots = false},
+        .look = {.kind = units::Look::Gauge},
+        .judging = {.answerField = answerField,
+                    .rule = units::AnswerRule::FixedCount,
+                    .compareCount = columns,
+                    .clearOnFailure = false,
+                    .hintList = false},
     };
 }
 
@@ -60,7 +58,7 @@ class UnitShikakeTakasa4 : public LevelGaugeUnit<4> {
     ESC_COMPONENT_TYPE(UnitShikakeTakasa4)
 public:
     static constexpr units::KindShape kShape = LevelGaugeShape(4, "m_Ango");
-    static void Describe(engine::TypeBuilder<UnitShikakeTakasa4>& t) { DescribeGauge(t, kShape); }
+    static void Describe(engine::TypeBuilder<UnitShikakeTakasa4>& t) { DescribeGauge(t); }
     UnitShikakeTakasa4() : LevelGaugeUnit(kShape) {}
 };
 
@@ -68,20 +66,19 @@ class UnitShikakeTakasa5 : public LevelGaugeUnit<5> {
     ESC_COMPONENT_TYPE(UnitShikakeTakasa5)
 public:
     static constexpr units::KindShape kShape = LevelGaugeShape(5, "m_Kaito");
-    static void Describe(engine::TypeBuilder<UnitShikakeTakasa5>& t) { DescribeGauge(t, kShape); }
+    static void Describe(engine::TypeBuilder<UnitShikakeTakasa5>& t) { DescribeGauge(t); }
     UnitShikakeTakasa5() : LevelGaugeUnit(kShape) {}
 };
 
 // Pulsed buttons; the marks are the unit's own "GrpMemori/Image<column>_<mark>", and the
 // levels are kept under "Takasa5".
-class UnitShikakeTakasa5ButtonScaleUp : public units::PuzzleUnit {
+class UnitShikakeTakasa5ButtonScaleUp : public units::PuzzleUnit, public units::MarksLook {
     ESC_COMPONENT_TYPE(UnitShikakeTakasa5ButtonScaleUp)
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = LevelGaugeShape(5, "m_Kaito");
-        s.scaleField = "m_ScaleValue";
-        s.feedback = units::Feedback::ScalePulse;
-        s.passKey = "Takasa5";
+        s.feedback = {.kind = units::Feedback::ScalePulse, .scaleField = "m_ScaleValue"};
+        s.input.passKey = "Takasa5";
         return s;
     }();
     static void Describe(engine::TypeBuilder<UnitShikakeTakasa5ButtonScaleUp>& t);
@@ -90,22 +87,19 @@ public:
 
 protected:
     std::vector<std::string> PartPaths() const override { return {m_ButtonPass.begin(), m_ButtonPass.end()}; }
-    std::vector<std::vector<engine::Object*>> FindGroups() override;
+    std::vector<std::vector<engine::Object*>> FindGroups(units::PuzzleUnit&) override;
 };
 
 // One object of each column shown per level; the objects keep their room look until a
 // column is tapped. Every tap counts: there is no animation.
-class UnitShikakeTakasaObj4 : public units::PuzzleUnit {
+class UnitShikakeTakasaObj4 : public units::PuzzleUnit, public units::MarksLook {
     ESC_COMPONENT_TYPE(UnitShikakeTakasaObj4)
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = LevelGaugeShape(4, "m_Ango");
-        s.hasParts = false;
-        s.feedback = units::Feedback::None;
-        s.look = units::Look::OneOf;
-        s.atCreation = units::AtCreation::Keep;
-        s.displayGroup = nullptr;
-        s.lockIconAtCreation = false;
+        s.controls = {.rootTagField = "m_Tag", .hasParts = false, .commonPrefix = true};
+        s.feedback.kind = units::Feedback::None;
+        s.look = {.kind = units::Look::OneOf, .atCreation = units::AtCreation::Keep};
         return s;
     }();
     static void Describe(engine::TypeBuilder<UnitShikakeTakasaObj4>& t);
@@ -113,27 +107,23 @@ public:
     std::array<std::vector<std::string>, 4> m_ObjPass;  // m_Obj1Pass .. m_Obj4Pass
 
 protected:
-    std::vector<std::vector<engine::Object*>> FindGroups() override {
-        return GroupsAt({m_ObjPass.begin(), m_ObjPass.end()});
+    std::vector<std::vector<engine::Object*>> FindGroups(units::PuzzleUnit& unit) override {
+        return GroupsAt(unit, {m_ObjPass.begin(), m_ObjPass.end()});
     }
 };
 
 // One object per column moved along IdoHoko to m_TakasaPos[level] in 0.2 s; the levels
 // are kept under "TakasaObj5" and the objects set at once from them at creation.
-class UnitShikakeTakasaObj5 : public units::PuzzleUnit {
+class UnitShikakeTakasaObj5 : public units::PuzzleUnit, public units::SlideLook {
     ESC_COMPONENT_TYPE(UnitShikakeTakasaObj5)
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = LevelGaugeShape(5, "m_Ango");
-        s.feedback = units::Feedback::None;
-        s.look = units::Look::Slide;
-        s.tableField = "m_TakasaPos";
-        s.commonPrefix = false;
-        s.displayGroup = nullptr;
-        s.passKey = "TakasaObj5";
-        s.messageOption = true;
-        s.moveTimeField = true;
-        s.lockIconAtCreation = false;
+        s.controls = {.rootTagField = "m_Tag"};
+        s.feedback.kind = units::Feedback::None;
+        s.input.passKey = "TakasaObj5";
+        s.look = {.kind = units::Look::Slide, .tableField = "m_TakasaPos"};
+        s.options = {.message = true, .moveTimeField = true};
         return s;
     }();
     static void Describe(engine::TypeBuilder<UnitShikakeTakasaObj5>& t);
@@ -145,19 +135,16 @@ protected:
 };
 
 // Three rods of five beads: level L counts bead L-1, level 0 sends the rod's beads back.
-class UnitShikakeSoroban5x3 : public units::PuzzleUnit {
+class UnitShikakeSoroban5x3 : public units::PuzzleUnit, public units::BeadsLook {
     ESC_COMPONENT_TYPE(UnitShikakeSoroban5x3)
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = LevelGaugeShape(3, "m_Ango");
-        s.hasParts = false;
-        s.feedback = units::Feedback::None;
-        s.fixedLength = 15;  // the level table has room for fifteen rods; three are used
-        s.cycleLength = 6;
-        s.look = units::Look::Beads;
-        s.atCreation = units::AtCreation::Keep;
-        s.displayGroup = nullptr;
-        s.lockIconAtCreation = false;
+        s.controls = {.rootTagField = "m_Tag", .hasParts = false, .commonPrefix = true};
+        s.feedback.kind = units::Feedback::None;
+        s.input.fixedLength = 15;  // the level table has room for fifteen rods; three are used
+        s.input.cycleLength = 6;
+        s.look = {.kind = units::Look::Beads, .atCreation = units::AtCreation::Keep};
         return s;
     }();
     static void Describe(engine::TypeBuilder<UnitShikakeSoroban5x3>& t);
@@ -165,8 +152,8 @@ public:
     std::array<std::vector<std::string>, 3> m_ObjPass;  // m_Obj1Pass .. m_Obj3Pass
 
 protected:
-    std::vector<std::vector<engine::Object*>> FindGroups() override {
-        return GroupsAt({m_ObjPass.begin(), m_ObjPass.end()});
+    std::vector<std::vector<engine::Object*>> FindGroups(units::PuzzleUnit& unit) override {
+        return GroupsAt(unit, {m_ObjPass.begin(), m_ObjPass.end()});
     }
 };
 

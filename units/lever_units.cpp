@@ -11,7 +11,7 @@ constexpr float kSliderDistance = 0.05f;
 }  // namespace
 
 LeverUnit::LeverUnit(const units::KindShape& shape, bool slider) : PuzzleUnit(shape), slider_(slider) {
-    const auto n = static_cast<std::size_t>(shape.fixedLength);
+    const auto n = static_cast<std::size_t>(shape.input.fixedLength);
     m_Kaito.assign(n, 0);
     m_PartPass.assign(n, "");
     m_MoveValue = kSliderDistance;

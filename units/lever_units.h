@@ -29,19 +29,16 @@ inline constexpr int kPositions = 4;
 inline constexpr float kLeverAngle = 35.0f;
 
 constexpr units::KindShape Shape(int controls, const char* rootTagField = nullptr) {
-    return units::KindShape{
-        .answerField = "m_Ango",
-        .rootTagField = rootTagField,
-        .feedback = units::Feedback::Pose,
-        .record = units::RecordAt::Tap,
-        .input = units::InputRule::Cycle,
-        .fixedLength = controls,
-        .cycleLength = kPositions,
-        .guideDots = false,
-        .answer = units::AnswerRule::FixedCount,
-        .compareCount = controls,
-        .clearOnFailure = false,
-        .hintList = false,
+    return {
+        .controls = {.rootTagField = rootTagField},
+        .feedback = {.kind = units::Feedback::Pose, .record = units::RecordAt::Tap},
+        .input = {.rule = units::InputRule::Cycle, .fixedLength = controls, .cycleLength = kPositions,
+                  .guideDots = false},
+        .judging = {.answerField = "m_Ango",
+                    .rule = units::AnswerRule::FixedCount,
+                    .compareCount = controls,
+                    .clearOnFailure = false,
+                    .hintList = false},
     };
 }
 }  // namespace lever
@@ -61,9 +58,9 @@ protected:
 
     template <class T>
     static void DescribeKind(engine::TypeBuilder<T>& t, const char* pathPrefix) {
-        DescribeUnit(t, T::kShape);
-        BindNumberedTaps(t, "OnButton", 1, T::kShape.fixedLength);
-        BindNumberedPaths(t, pathPrefix, "Pass", T::kShape.fixedLength);
+        DescribeUnit(t);
+        BindNumberedTaps(t, "OnButton", 1, T::kShape.input.fixedLength);
+        BindNumberedPaths(t, pathPrefix, "Pass", T::kShape.input.fixedLength);
     }
 
 private:

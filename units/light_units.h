@@ -8,88 +8,57 @@
 #include <string>
 #include <vector>
 
-#include "units/puzzle_unit.h"
+#include "units/lamp_buttons.h"
 
 namespace game {
 
 namespace light_units {
 inline constexpr int BUTTON_OFF = 0;
 inline constexpr int BUTTON_ON = 1;
+inline constexpr float kLampPress = 0.01f;
+
+constexpr units::KindShape Shape(int lamps, units::Feedback feedback, const char* rootTagField,
+                                 const char* pressOptionField) {
+    return {
+        .controls = {.rootTagField = rootTagField},
+        .feedback = {.kind = feedback,
+                     .pressOptionField = pressOptionField,
+                     .record = units::RecordAt::Tap,
+                     .soundFlagField = "m_OnChangeSound",
+                     .soundNameField = "m_OnSoundName"},
+        .input = {.rule = units::InputRule::Toggle, .fixedLength = lamps, .guideDots = false},
+        .look = {.lamps = units::Lamps::OnOff, .offColorField = "m_OffColor", .onColorField = "m_OnColor"},
+        .judging = {.hintList = false},
+    };
+}
 }  // namespace light_units
 
 // Eight lamps that never move, so taps are taken at any rate.
-class UnitShikakeButtonColor8 : public units::PuzzleUnit {
+class UnitShikakeButtonColor8 : public units::LampButtonsUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonColor8)
 public:
-    static constexpr units::KindShape kShape{
-        .rootTagField = "m_TagName",
-        .feedback = units::Feedback::None,
-        .soundOption = true,
-        .offColorField = "m_OffColor",
-        .onColorField = "m_OnColor",
-        .input = units::InputRule::Toggle,
-        .fixedLength = 8,
-        .guideDots = false,
-        .hintList = false,
-    };
-    static void Describe(engine::TypeBuilder<UnitShikakeButtonColor8>& t);
-    UnitShikakeButtonColor8();
-    bool CheckKaito() const { return CheckAngo(); }
-    void ClearColor() { ClearAngo(); }
-    std::vector<std::string> m_ButtonPass;
-
-protected:
-    std::vector<std::string> PartPaths() const override { return m_ButtonPass; }
+    static constexpr units::KindShape kShape = light_units::Shape(8, units::Feedback::None, "m_TagName", nullptr);
+    static void Describe(engine::TypeBuilder<UnitShikakeButtonColor8>& t) { DescribeKind(t); }
+    UnitShikakeButtonColor8() : LampButtonsUnit(kShape, 8, 8, 0.05f) {}
 };
 
 // Nine lamps under the room, each pressed in after it changes.
-class UnitShikakeButtonOshiColor9 : public units::PuzzleUnit {
+class UnitShikakeButtonOshiColor9 : public units::LampButtonsUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshiColor9)
 public:
-    static constexpr units::KindShape kShape{
-        .record = units::RecordAt::Tap,
-        .soundOption = true,
-        .offColorField = "m_OffColor",
-        .onColorField = "m_OnColor",
-        .input = units::InputRule::Toggle,
-        .fixedLength = 9,
-        .guideDots = false,
-        .hintList = false,
-    };
-    static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiColor9>& t);
-    UnitShikakeButtonOshiColor9();
-    bool CheckKaito() const { return CheckAngo(); }
-    void ClearColor() { ClearAngo(); }
-    std::vector<std::string> m_ButtonPass;
-
-protected:
-    std::vector<std::string> PartPaths() const override { return m_ButtonPass; }
+    static constexpr units::KindShape kShape = light_units::Shape(9, units::Feedback::Press, nullptr, nullptr);
+    static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiColor9>& t) { DescribeKind(t); }
+    UnitShikakeButtonOshiColor9() : LampButtonsUnit(kShape, 9, 9, light_units::kLampPress) {}
 };
 
 // Ten lamps, pressed in only when m_OnMoveButton is set.
-class UnitShikakeButtonOshiColor10 : public units::PuzzleUnit {
+class UnitShikakeButtonOshiColor10 : public units::LampButtonsUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshiColor10)
 public:
-    static constexpr units::KindShape kShape{
-        .rootTagField = "m_TagName",
-        .pressOptionField = "m_OnMoveButton",
-        .record = units::RecordAt::Tap,
-        .soundOption = true,
-        .offColorField = "m_OffColor",
-        .onColorField = "m_OnColor",
-        .input = units::InputRule::Toggle,
-        .fixedLength = 10,
-        .guideDots = false,
-        .hintList = false,
-    };
-    static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiColor10>& t);
-    UnitShikakeButtonOshiColor10();
-    bool CheckKaito() const { return CheckAngo(); }
-    void ClearColor() { ClearAngo(); }
-    std::vector<std::string> m_ButtonPass;
-
-protected:
-    std::vector<std::string> PartPaths() const override { return m_ButtonPass; }
+    static constexpr units::KindShape kShape =
+        light_units::Shape(10, units::Feedback::Press, "m_TagName", "m_OnMoveButton");
+    static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiColor10>& t) { DescribeKind(t); }
+    UnitShikakeButtonOshiColor10() : LampButtonsUnit(kShape, 10, 10, light_units::kLampPress) { m_OnMoveButton = false; }
 };
 
 }  // namespace game

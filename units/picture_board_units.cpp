@@ -45,7 +45,7 @@ constexpr const char* kCellTaps[] = {"OnButton1a", "OnButton1b", "OnButton1c", "
 const std::array<glm::vec3, kCells> UnitShikakePicturePuzzle3x4::m_PartsPos = MakeCells();
 
 void UnitShikakePicturePuzzle3x4::Describe(engine::TypeBuilder<UnitShikakePicturePuzzle3x4>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNamedTaps(t, kCellTaps, kCells);
     t.Field("m_PicturePath", &UnitShikakePicturePuzzle3x4::m_PicturePath);
     t.Field("m_SetPartsNo", &UnitShikakePicturePuzzle3x4::m_SetPartsNo);
@@ -61,7 +61,7 @@ UnitShikakePicturePuzzle3x4::UnitShikakePicturePuzzle3x4() : PuzzleUnit(kShape) 
 }
 
 void UnitShikakePicturePuzzle3x4::OnUnitCreated() {
-    const std::string me = std::string(type().name) + " on " + object()->Path();
+    const std::string me = this->me();
     if (m_SetPartsNo < 1 || m_SetPartsNo > kCells) {
         world().log().Error(me + ": item piece " + std::to_string(m_SetPartsNo) +
                             " is no piece number (1 to 12); the item cannot be set");
@@ -116,10 +116,9 @@ std::size_t UnitShikakePicturePuzzle3x4::CellOf(int pieceNo) const {
     return it == m_InputAngoTBL.end() ? 0 : static_cast<std::size_t>(it - m_InputAngoTBL.begin());
 }
 
-void UnitShikakePicturePuzzle3x4::OwnTap(int cell) {
+units::TapEnd UnitShikakePicturePuzzle3x4::OwnTap(int cell) {
     // No busy time: every tap acts at once, also while earlier motions still play.
-    EndTap();
-    if (cell < 0 || cell >= kCells || EventIsSet(m_EventNo)) return;
+    if (cell < 0 || cell >= kCells || EventIsSet(m_EventNo)) return units::TapEnd::AtOnce;
     const int here = m_InputAngoTBL[static_cast<std::size_t>(cell)];
     if (ItemPieceSelected() && here == PARTS_NASHI) {
         SetParts(cell);
@@ -132,6 +131,7 @@ void UnitShikakePicturePuzzle3x4::OwnTap(int cell) {
     } else {
         MoveParts(cell);
     }
+    return units::TapEnd::AtOnce;
 }
 
 void UnitShikakePicturePuzzle3x4::SetParts(int cell) {

@@ -32,14 +32,10 @@ class UnitShikakePicturePuzzle3x4 : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakePicturePuzzle3x4)
 public:
     static constexpr units::KindShape kShape{
-        .answerField = nullptr,
-        .hideControlsAtCreation = false,
-        .feedback = units::Feedback::Own,
-        .tapSound = nullptr,
-        .fixedLength = picture_board::kCells,
-        .guideDots = false,
-        .clearOnFailure = false,
-        .hintGate = false,
+        .controls = {.hideAtCreation = false},
+        .feedback = {.kind = units::Feedback::Own, .tapSound = nullptr},
+        .input = {.fixedLength = picture_board::kCells, .guideDots = false},
+        .judging = {.answerField = nullptr, .clearOnFailure = false, .hintGate = false},
     };
     static void Describe(engine::TypeBuilder<UnitShikakePicturePuzzle3x4>& t);
     UnitShikakePicturePuzzle3x4();
@@ -66,7 +62,7 @@ protected:
     std::vector<std::string> PartPaths() const override { return m_PicturePath; }
     void OnUnitCreated() override;
     void OnDestroyed() override;
-    void OwnTap(int cell) override;
+    units::TapEnd OwnTap(int cell) override;
 
 private:
     void SetParts(int cell);

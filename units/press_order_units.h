@@ -9,49 +9,40 @@
 #include <string>
 #include <vector>
 
-#include "units/puzzle_unit.h"
+#include "units/lamp_buttons.h"
 
 namespace game {
 
 namespace press_order {
+inline constexpr float kPressDistance = 0.01f;
+
 // buttons: the controls; entries: the input's fixed length (0: as long as the answer).
 constexpr units::KindShape Shape(int buttons, int entries, bool press, bool item, bool darkenWhenLeft) {
-    return units::KindShape{
-        .controlCount = buttons,
-        .feedback = press ? units::Feedback::Press : units::Feedback::None,
-        .pressWays = 4,
-        .record = units::RecordAt::Tap,
-        .offColorField = "m_OffColor",
-        .onColorField = "m_OnColor",
-        .lampsOffWhenDestroyed = darkenWhenLeft,
-        .input = units::InputRule::Order,
-        .fixedLength = entries,
-        .guideDots = false,
-        .hintList = false,
-        .itemOption = item,
+    return {
+        .controls = {.count = buttons},
+        .feedback = {.kind = press ? units::Feedback::Press : units::Feedback::None,
+                     .pressWays = 4,
+                     .record = units::RecordAt::Tap},
+        .input = {.rule = units::InputRule::Order, .fixedLength = entries, .guideDots = false},
+        .look = {.lamps = units::Lamps::OnOff,
+                 .offColorField = "m_OffColor",
+                 .onColorField = "m_OnColor",
+                 .lampsOffWhenDestroyed = darkenWhenLeft},
+        .judging = {.hintList = false},
+        .options = {.item = item},
     };
 }
 }  // namespace press_order
 
-// The family's settings and defaults; a kind only names its shape.
-class PressOrderUnit : public units::PuzzleUnit {
+// The family: a kind only names its shape.
+class PressOrderUnit : public units::LampButtonsUnit {
 public:
-    bool CheckKaito() const { return CheckAngo(); }
-    void ClearColor() { ClearAngo(); }
     bool CheckInputAngo(int checkNo) const;
-    std::vector<std::string> m_ButtonPass;
 
 protected:
     // paths: the default number of button paths, of which the first `buttons` are read.
-    PressOrderUnit(const units::KindShape& shape, int paths, int answer);
-    std::vector<std::string> PartPaths() const override;
-
-    template <class T>
-    static void DescribeKind(engine::TypeBuilder<T>& t) {
-        DescribeUnit(t, T::kShape);
-        BindNumberedTaps(t, "OnButton", 1, T::kShape.controlCount);
-        t.template Field<std::vector<std::string>>("m_ButtonPass", &T::m_ButtonPass);
-    }
+    PressOrderUnit(const units::KindShape& shape, int paths, int answer)
+        : LampButtonsUnit(shape, paths, answer, press_order::kPressDistance) {}
 };
 
 class UnitShikakeJunbanOshi5 : public PressOrderUnit {

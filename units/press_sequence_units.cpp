@@ -11,13 +11,13 @@ constexpr const char* kDirectionTaps[] = {"OnLeftButton", "OnRightButton", "OnUp
 }  // namespace
 
 void UnitShikakeButtonOshi2UI::Describe(engine::TypeBuilder<UnitShikakeButtonOshi2UI>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 2);
 }
 UnitShikakeButtonOshi2UI::UnitShikakeButtonOshi2UI() : PuzzleUnit(kShape) { m_Kaito.assign(kAnswerLength, 0); }
 
 void UnitShikakeButtonOshi3::Describe(engine::TypeBuilder<UnitShikakeButtonOshi3>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 3);
     t.Field("m_Button1Pass", &UnitShikakeButtonOshi3::m_Button1Pass);
     t.Field("m_Button2Pass", &UnitShikakeButtonOshi3::m_Button2Pass);
@@ -26,7 +26,7 @@ void UnitShikakeButtonOshi3::Describe(engine::TypeBuilder<UnitShikakeButtonOshi3
 UnitShikakeButtonOshi3::UnitShikakeButtonOshi3() : PuzzleUnit(kShape) { m_Kaito.assign(kAnswerLength, 0); }
 
 void UnitShikakeButtonOshi3ScaleUp::Describe(engine::TypeBuilder<UnitShikakeButtonOshi3ScaleUp>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 3);
     t.Field("m_Button1Pass", &UnitShikakeButtonOshi3ScaleUp::m_Button1Pass);
     t.Field("m_Button2Pass", &UnitShikakeButtonOshi3ScaleUp::m_Button2Pass);
@@ -38,7 +38,7 @@ UnitShikakeButtonOshi3ScaleUp::UnitShikakeButtonOshi3ScaleUp() : PuzzleUnit(kSha
 }
 
 void UnitShikakeButtonOshi4::Describe(engine::TypeBuilder<UnitShikakeButtonOshi4>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 4);
     t.Field("m_Button1Pass", &UnitShikakeButtonOshi4::m_Button1Pass);
     t.Field("m_Button2Pass", &UnitShikakeButtonOshi4::m_Button2Pass);
@@ -51,7 +51,7 @@ UnitShikakeButtonOshi4::UnitShikakeButtonOshi4() : PuzzleUnit(kShape) {
 }
 
 void UnitShikakeButtonOshi5::Describe(engine::TypeBuilder<UnitShikakeButtonOshi5>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 5);
     t.Field("m_Button1Pass", &UnitShikakeButtonOshi5::m_Button1Pass);
     t.Field("m_Button2Pass", &UnitShikakeButtonOshi5::m_Button2Pass);
@@ -65,7 +65,7 @@ UnitShikakeButtonOshi5::UnitShikakeButtonOshi5() : PuzzleUnit(kShape) {
 }
 
 void UnitShikakeButtonOshi6::Describe(engine::TypeBuilder<UnitShikakeButtonOshi6>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 1, 6);
     t.Field("m_Button1Pass", &UnitShikakeButtonOshi6::m_Button1Pass);
     t.Field("m_Button2Pass", &UnitShikakeButtonOshi6::m_Button2Pass);
@@ -77,7 +77,7 @@ void UnitShikakeButtonOshi6::Describe(engine::TypeBuilder<UnitShikakeButtonOshi6
 UnitShikakeButtonOshi6::UnitShikakeButtonOshi6() : PuzzleUnit(kShape) { m_Kaito.assign(kAnswerLength, 0); }
 
 void UnitShikakeButtonOshi9::Describe(engine::TypeBuilder<UnitShikakeButtonOshi9>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNumberedTaps(t, "OnButton", 0, 9);
     t.Field("m_ButtonPass", &UnitShikakeButtonOshi9::m_ButtonPass);
 }
@@ -87,7 +87,7 @@ UnitShikakeButtonOshi9::UnitShikakeButtonOshi9() : PuzzleUnit(kShape) {
 }
 
 void UnitShikakeButtonOshiLR::Describe(engine::TypeBuilder<UnitShikakeButtonOshiLR>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNamedTaps(t, kDirectionTaps, 2);
     t.Field("m_LeftButtonPass", &UnitShikakeButtonOshiLR::m_LeftButtonPass);
     t.Field("m_RightButtonPass", &UnitShikakeButtonOshiLR::m_RightButtonPass);
@@ -95,7 +95,7 @@ void UnitShikakeButtonOshiLR::Describe(engine::TypeBuilder<UnitShikakeButtonOshi
 UnitShikakeButtonOshiLR::UnitShikakeButtonOshiLR() : PuzzleUnit(kShape) { m_Kaito.assign(kDirectionAnswerLength, 0); }
 
 void UnitShikakeButtonOshiLRScaleUp::Describe(engine::TypeBuilder<UnitShikakeButtonOshiLRScaleUp>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNamedTaps(t, kDirectionTaps, 2);
     t.Field("m_LeftButtonPass", &UnitShikakeButtonOshiLRScaleUp::m_LeftButtonPass);
     t.Field("m_RightButtonPass", &UnitShikakeButtonOshiLRScaleUp::m_RightButtonPass);
@@ -107,7 +107,7 @@ UnitShikakeButtonOshiLRScaleUp::UnitShikakeButtonOshiLRScaleUp() : PuzzleUnit(kS
 }
 
 void UnitShikakeButtonOshiLRUD::Describe(engine::TypeBuilder<UnitShikakeButtonOshiLRUD>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     BindNamedTaps(t, kDirectionTaps, 4);
     t.Field("m_LeftButtonPass", &UnitShikakeButtonOshiLRUD::m_LeftButtonPass);
     t.Field("m_RightButtonPass", &UnitShikakeButtonOshiLRUD::m_RightButtonPass);

@@ -24,22 +24,22 @@ class UnitShikakeButtonOshi2UI : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshi2UI)
 public:
     static constexpr units::KindShape kShape{
-        .hasParts = false,
-        .feedback = units::Feedback::None,
-        .tapSound = "PlayPanelButtonSound",
-        .tapSoundMayGoUnanswered = true,
-        .hideGuideOnSuccess = true,
-        .hintList = false,
+        .controls = {.hasParts = false},
+        .feedback = {.kind = units::Feedback::None,
+                     .tapSound = "PlayPanelButtonSound",
+                     .tapSoundMayGoUnanswered = true},
+        .input = {.hideGuideOnSuccess = true},
+        .judging = {.hintList = false},
     };
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi2UI>& t);
     UnitShikakeButtonOshi2UI();
-    bool CheckKaito() const { return CheckAngo(); }
 };
 
 class UnitShikakeButtonOshi3 : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshi3)
 public:
-    static constexpr units::KindShape kShape{.answerField = "m_Ango", .rootTagField = "m_TagName"};
+    static constexpr units::KindShape kShape{.controls = {.rootTagField = "m_TagName"},
+                                             .judging = {.answerField = "m_Ango"}};
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi3>& t);
     UnitShikakeButtonOshi3();
     std::string m_Button1Pass, m_Button2Pass, m_Button3Pass;
@@ -52,10 +52,9 @@ class UnitShikakeButtonOshi3ScaleUp : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshi3ScaleUp)
 public:
     static constexpr units::KindShape kShape{
-        .answerField = "m_Ango",
-        .rootTagField = "m_TagName",
-        .scaleField = "m_ScaleValue",
-        .feedback = units::Feedback::ScalePulse,
+        .controls = {.rootTagField = "m_TagName"},
+        .feedback = {.kind = units::Feedback::ScalePulse, .scaleField = "m_ScaleValue"},
+        .judging = {.answerField = "m_Ango"},
     };
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi3ScaleUp>& t);
     UnitShikakeButtonOshi3ScaleUp();
@@ -68,7 +67,7 @@ protected:
 class UnitShikakeButtonOshi4 : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshi4)
 public:
-    static constexpr units::KindShape kShape{.rootTagField = "m_TagName", .itemOption = true};
+    static constexpr units::KindShape kShape{.controls = {.rootTagField = "m_TagName"}, .options = {.item = true}};
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi4>& t);
     UnitShikakeButtonOshi4();
     std::string m_Button1Pass, m_Button2Pass, m_Button3Pass, m_Button4Pass;
@@ -82,7 +81,7 @@ protected:
 class UnitShikakeButtonOshi5 : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshi5)
 public:
-    static constexpr units::KindShape kShape{.itemOption = true, .messageOption = true};
+    static constexpr units::KindShape kShape{.options = {.item = true, .message = true}};
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi5>& t);
     UnitShikakeButtonOshi5();
     std::string m_Button1Pass, m_Button2Pass, m_Button3Pass, m_Button4Pass, m_Button5Pass;
@@ -98,14 +97,9 @@ class UnitShikakeButtonOshi6 : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshi6)
 public:
     static constexpr units::KindShape kShape{
-        .answerField = "m_Ango",
-        .pressWays = 4,
-        .input = units::InputRule::Window,
-        .fixedLength = 6,
-        .guideDots = false,
-        .answer = units::AnswerRule::FixedCount,
-        .compareCount = 6,
-        .hintList = false,
+        .feedback = {.pressWays = 4},
+        .input = {.rule = units::InputRule::Window, .fixedLength = 6, .guideDots = false},
+        .judging = {.answerField = "m_Ango", .rule = units::AnswerRule::FixedCount, .compareCount = 6, .hintList = false},
     };
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi6>& t);
     UnitShikakeButtonOshi6();
@@ -121,7 +115,7 @@ protected:
 class UnitShikakeButtonOshi9 : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshi9)
 public:
-    static constexpr units::KindShape kShape{.hintList = false};
+    static constexpr units::KindShape kShape{.judging = {.hintList = false}};
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshi9>& t);
     UnitShikakeButtonOshi9();
     std::vector<std::string> m_ButtonPass;
@@ -133,7 +127,8 @@ protected:
 class UnitShikakeButtonOshiLR : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshiLR)
 public:
-    static constexpr units::KindShape kShape{.answerField = "m_Ango", .pressWays = 4, .hintList = false};
+    static constexpr units::KindShape kShape{.feedback = {.pressWays = 4},
+                                             .judging = {.answerField = "m_Ango", .hintList = false}};
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiLR>& t);
     UnitShikakeButtonOshiLR();
     std::string m_LeftButtonPass, m_RightButtonPass;
@@ -146,9 +141,8 @@ class UnitShikakeButtonOshiLRScaleUp : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshiLRScaleUp)
 public:
     static constexpr units::KindShape kShape{
-        .answerField = "m_Ango",
-        .scaleField = "m_ScaleUpSize",
-        .feedback = units::Feedback::ScalePulse,
+        .feedback = {.kind = units::Feedback::ScalePulse, .scaleField = "m_ScaleUpSize"},
+        .judging = {.answerField = "m_Ango"},
     };
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiLRScaleUp>& t);
     UnitShikakeButtonOshiLRScaleUp();
@@ -161,7 +155,7 @@ protected:
 class UnitShikakeButtonOshiLRUD : public units::PuzzleUnit {
     ESC_COMPONENT_TYPE(UnitShikakeButtonOshiLRUD)
 public:
-    static constexpr units::KindShape kShape{.pressWays = 4, .hintList = false};
+    static constexpr units::KindShape kShape{.feedback = {.pressWays = 4}, .judging = {.hintList = false}};
     static void Describe(engine::TypeBuilder<UnitShikakeButtonOshiLRUD>& t);
     UnitShikakeButtonOshiLRUD();
     std::string m_LeftButtonPass, m_RightButtonPass, m_UpButtonPass, m_DownButtonPass;

@@ -15,52 +15,51 @@ namespace game {
 namespace push_switch {
 inline constexpr const char* CONST_BUTTON_OFF = "0";
 inline constexpr const char* CONST_BUTTON_ON = "1";
+
+constexpr units::KindShape Shape(int buttons, int pressWays) {
+    return {
+        .feedback = {.pressWays = pressWays, .record = units::RecordAt::PressBottom},
+        .input = {.rule = units::InputRule::Toggle, .fixedLength = buttons, .guideDots = false},
+        .look = {.lamps = units::Lamps::OnOff, .offColorField = "m_ButtonOffColor", .onColorField = "m_ButtonOnColor"},
+        .judging = {.rule = units::AnswerRule::Joined, .hintList = false},
+    };
+}
 }  // namespace push_switch
 
-class UnitShikakeSwitchOshi15 : public units::PuzzleUnit {
-    ESC_COMPONENT_TYPE(UnitShikakeSwitchOshi15)
+class PushSwitchUnit : public units::PuzzleUnit, public units::OnOffLamps {
 public:
-    static constexpr units::KindShape kShape{
-        .record = units::RecordAt::PressBottom,
-        .offColorField = "m_ButtonOffColor",
-        .onColorField = "m_ButtonOnColor",
-        .input = units::InputRule::Toggle,
-        .fixedLength = 15,
-        .guideDots = false,
-        .answer = units::AnswerRule::Joined,
-        .hintList = false,
-    };
-    static void Describe(engine::TypeBuilder<UnitShikakeSwitchOshi15>& t);
-    UnitShikakeSwitchOshi15();
     std::vector<std::string> m_ButtonPass;
     glm::vec3 m_OsuHoko{0.0f};  // carried in the files, not read
 
 protected:
+    explicit PushSwitchUnit(const units::KindShape& shape) : PuzzleUnit(shape) {
+        m_ButtonPass.assign(static_cast<std::size_t>(shape.input.fixedLength), "");
+    }
     std::vector<std::string> PartPaths() const override { return m_ButtonPass; }
+    template <class T>
+    static void DescribeKind(engine::TypeBuilder<T>& t) {
+        DescribeUnit(t);
+        BindNumberedTaps(t, "OnButton", 1, T::kShape.input.fixedLength);
+        t.template Field<std::vector<std::string>>("m_ButtonPass", &T::m_ButtonPass);
+        t.template Field<glm::vec3>("m_OsuHoko", &T::m_OsuHoko);
+    }
+};
+
+class UnitShikakeSwitchOshi15 : public PushSwitchUnit {
+    ESC_COMPONENT_TYPE(UnitShikakeSwitchOshi15)
+public:
+    static constexpr units::KindShape kShape = push_switch::Shape(15, 6);
+    static void Describe(engine::TypeBuilder<UnitShikakeSwitchOshi15>& t) { DescribeKind(t); }
+    UnitShikakeSwitchOshi15() : PushSwitchUnit(kShape) {}
 };
 
 // Presses forward, back, right or left only.
-class UnitShikakeSwitchOshi18 : public units::PuzzleUnit {
+class UnitShikakeSwitchOshi18 : public PushSwitchUnit {
     ESC_COMPONENT_TYPE(UnitShikakeSwitchOshi18)
 public:
-    static constexpr units::KindShape kShape{
-        .pressWays = 4,
-        .record = units::RecordAt::PressBottom,
-        .offColorField = "m_ButtonOffColor",
-        .onColorField = "m_ButtonOnColor",
-        .input = units::InputRule::Toggle,
-        .fixedLength = 18,
-        .guideDots = false,
-        .answer = units::AnswerRule::Joined,
-        .hintList = false,
-    };
-    static void Describe(engine::TypeBuilder<UnitShikakeSwitchOshi18>& t);
-    UnitShikakeSwitchOshi18();
-    std::vector<std::string> m_ButtonPass;
-    glm::vec3 m_OsuHoko{0.0f};  // carried in the files, not read
-
-protected:
-    std::vector<std::string> PartPaths() const override { return m_ButtonPass; }
+    static constexpr units::KindShape kShape = push_switch::Shape(18, 4);
+    static void Describe(engine::TypeBuilder<UnitShikakeSwitchOshi18>& t) { DescribeKind(t); }
+    UnitShikakeSwitchOshi18() : PushSwitchUnit(kShape) {}
 };
 
 }  // namespace game

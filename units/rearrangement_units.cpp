@@ -15,7 +15,7 @@ constexpr float kStageSeconds = 0.2f;
 
 RearrangementUnit::RearrangementUnit(const units::KindShape& shape, const char* leftMessage)
     : PuzzleUnit(shape), leftMessage_(leftMessage) {
-    const auto n = static_cast<std::size_t>(shape.fixedLength);
+    const auto n = static_cast<std::size_t>(shape.input.fixedLength);
     m_Kaito.assign(n, 0);
     m_PartPass.assign(n, "");
 }
@@ -60,14 +60,11 @@ void RearrangementUnit::OnDestroyed() {
     }
 }
 
-void RearrangementUnit::OwnTap(int slot) {
+units::TapEnd RearrangementUnit::OwnTap(int slot) {
     const auto s = static_cast<std::size_t>(slot);
     const int o = s < m_InputAngoTBL.size() ? m_InputAngoTBL[s] : -1;
     engine::Object* tapped = Obj(o);
-    if (!tapped) {
-        EndTap();
-        return;
-    }
+    if (!tapped) return units::TapEnd::AtOnce;
     auto& tweens = world().tweens();
     engine::Ref<RearrangementUnit> self(this);
     const float y = tapped->localPosition().y;
@@ -84,21 +81,19 @@ void RearrangementUnit::OwnTap(int slot) {
             }
         });
     } else {
-        ChangeObjectPosition(slot);
+        return ChangeObjectPosition(slot);
     }
+    return units::TapEnd::ByKind;
 }
 
-void RearrangementUnit::ChangeObjectPosition(int slot) {
+units::TapEnd RearrangementUnit::ChangeObjectPosition(int slot) {
     // The exchange carries the lifted object's number through its stages: the marker may
     // be reset on the way (the unit enabled again after a close-up), and the table must
     // still exchange the object that moved.
     const int liftedNo = m_PickUpObjNo;
     engine::Object* tapped = Obj(m_InputAngoTBL[static_cast<std::size_t>(slot)]);
     engine::Object* lifted = Obj(liftedNo);
-    if (!lifted) {
-        EndTap();
-        return;
-    }
+    if (!lifted) return units::TapEnd::AtOnce;
     auto& tweens = world().tweens();
     engine::Ref<RearrangementUnit> self(this);
     engine::Ref<engine::Object> tappedRef(tapped), liftedRef(lifted);
@@ -121,6 +116,7 @@ void RearrangementUnit::ChangeObjectPosition(int slot) {
             });
             tw.LocalMove(t, tapObjToPos, kStageSeconds);
         });
+    return units::TapEnd::ByKind;
 }
 
 void RearrangementUnit::MoveDownProc(int slot, int liftedNo) {

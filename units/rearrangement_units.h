@@ -26,15 +26,14 @@ namespace rearrangement {
 inline constexpr int PICK_UP_NASHI = 9;
 
 constexpr units::KindShape Shape(int objects, const char* okLog) {
-    return units::KindShape{
-        .feedback = units::Feedback::Own,
-        .fixedLength = objects,
-        .guideDots = false,
-        .answer = units::AnswerRule::FixedCount,
-        .compareCount = objects,
-        .clearOnFailure = false,
-        .hintList = false,
-        .okLog = okLog,
+    return {
+        .feedback = {.kind = units::Feedback::Own},
+        .input = {.fixedLength = objects, .guideDots = false},
+        .judging = {.rule = units::AnswerRule::FixedCount,
+                    .compareCount = objects,
+                    .clearOnFailure = false,
+                    .hintList = false,
+                    .okLog = {.prefix = okLog}},
     };
 }
 }  // namespace rearrangement
@@ -55,19 +54,19 @@ protected:
     void OnUnitCreated() override;
     void OnEnable() override;
     void OnDestroyed() override;
-    void OwnTap(int buttonNo) override;
+    units::TapEnd OwnTap(int buttonNo) override;
 
     template <class T>
     static void DescribeKind(engine::TypeBuilder<T>& t) {
-        DescribeUnit(t, T::kShape);
-        BindNumberedTaps(t, "OnButton", 1, T::kShape.fixedLength);
-        BindNumberedPaths(t, "m_NarabikaeObj", "Pass", T::kShape.fixedLength);
+        DescribeUnit(t);
+        BindNumberedTaps(t, "OnButton", 1, T::kShape.input.fixedLength);
+        BindNumberedPaths(t, "m_NarabikaeObj", "Pass", T::kShape.input.fixedLength);
         t.template Field<float>("m_PickUpMoveValue", &T::m_PickUpMoveValue);
         t.template Field<glm::vec3>("m_RowAxis", &T::m_RowAxis);
     }
 
 private:
-    void ChangeObjectPosition(int slot);
+    units::TapEnd ChangeObjectPosition(int slot);
     void MoveDownProc(int slot, int liftedNo);
     void ChangeShikakePass(int slot, int liftedNo);
     engine::Object* Obj(int objectNo) const { return part(objectNo); }

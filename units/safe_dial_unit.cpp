@@ -14,7 +14,7 @@ constexpr std::size_t kLoggedSlots = 6;
 }  // namespace
 
 void UnitShikakeKinkoDial::Describe(engine::TypeBuilder<UnitShikakeKinkoDial>& t) {
-    DescribeUnit(t, kShape);
+    DescribeUnit(t);
     // Control 0 turns left, control 1 right.
     BindNamedTaps(t, kTurnTaps, 2);
     t.Field("m_DialPass", &UnitShikakeKinkoDial::m_DialPass);
@@ -41,7 +41,7 @@ void UnitShikakeKinkoDial::OnCreate() {
 
 void UnitShikakeKinkoDial::OnUnitCreated() {
     if (m_Memori.size() < m_Table.size()) {
-        world().log().Error(std::string(type().name) + " on " + object()->Path() + ": " +
+        world().log().Error(me() + ": " +
                             std::to_string(m_Memori.size()) + " number texts for " + std::to_string(m_Table.size()) +
                             " dial positions; a position without one stops at its letter alone");
     }
@@ -73,7 +73,7 @@ std::string UnitShikakeKinkoDial::MemoriText(int position) const {
 
 void UnitShikakeKinkoDial::ButtonProc(const std::string& _char) { StepProc(_char == "R" ? 1 : 0, 1); }
 
-void UnitShikakeKinkoDial::OwnTap(int buttonNo) {
+units::TapEnd UnitShikakeKinkoDial::OwnTap(int buttonNo) {
     const std::string dir = buttonNo == 1 ? "R" : "L";
     // Right after a wipe the first tap sets the direction: it is never a change of it.
     if (m_BeforeChar == kCleared) m_BeforeChar = dir;
@@ -104,6 +104,7 @@ void UnitShikakeKinkoDial::OwnTap(int buttonNo) {
 
     // The dots follow the slots when the turn ends (a wipe has darkened them already).
     StartTurn(part(0), from, to);
+    return units::TapEnd::TurnEnd;
 }
 
 }  // namespace game

@@ -17,16 +17,17 @@
 
 namespace game {
 
-class UnitShikakeKinkoDial : public units::PuzzleUnit {
+// The dial's angles are its table (m_Table, the setting m_KaitenKakudo); the kind turns
+// the dial itself.
+class UnitShikakeKinkoDial : public units::PuzzleUnit, public units::AngleTable {
     ESC_COMPONENT_TYPE(UnitShikakeKinkoDial)
 public:
     static constexpr units::KindShape kShape{
-        .answerField = nullptr,  // the answer is a list of stops, m_KaitoStops below
-        .rootTagField = "m_tagName",
-        .feedback = units::Feedback::Own,
-        .sharedPart = true,
-        .tableField = "m_KaitenKakudo",
-        .messageOption = true,
+        .controls = {.rootTagField = "m_tagName", .sharedPart = true},
+        .feedback = {.kind = units::Feedback::Own},
+        .look = {.tableField = "m_KaitenKakudo"},
+        .judging = {.answerField = nullptr},  // the answer is a list of stops, m_KaitoStops below
+        .options = {.message = true},
     };
     static void Describe(engine::TypeBuilder<UnitShikakeKinkoDial>& t);
     UnitShikakeKinkoDial();
@@ -37,7 +38,6 @@ public:
 
     // One notch: "R" turns right, anything else left.
     void ButtonProc(const std::string& _char);
-    bool CheckKaito() const { return CheckAngo(); }
 
     // Read-back for tests and tools.
     int dialNumber() const { return m_DialNumber; }
@@ -49,7 +49,7 @@ protected:
     std::vector<std::string> PartPaths() const override { return {m_DialPass}; }
     void OnCreate() override;
     void OnUnitCreated() override;
-    void OwnTap(int buttonNo) override;
+    units::TapEnd OwnTap(int buttonNo) override;
     void OnCleared() override;
 
 private:

@@ -13,25 +13,21 @@ namespace game {
 inline constexpr units::KindShape WheelShape(int wheels, int steps, const char* answerField, const char* passKey,
                                              int passWidth) {
     return {
-        .answerField = answerField,
-        .hasParts = false,
-        .feedback = units::Feedback::None,
-        .input = units::InputRule::Cycle,
-        .fixedLength = wheels,
-        .cycleLength = steps,
-        .look = units::Look::Text,
-        .lookPath = "GrpTextObj/Text",
-        .guideDots = false,
-        .displayGroup = "GrpTextObj",
-        .passKey = passKey,
-        .passWidth = passWidth,
-        .answer = units::AnswerRule::Shown,
-        .clearOnFailure = false,
+        .controls = {.hasParts = false, .displayGroup = "GrpTextObj"},
+        .feedback = {.kind = units::Feedback::None},
+        .input = {.rule = units::InputRule::Cycle,
+                  .fixedLength = wheels,
+                  .cycleLength = steps,
+                  .guideDots = false,
+                  .passKey = passKey,
+                  .passWidth = passWidth},
+        .look = {.kind = units::Look::Text, .path = "GrpTextObj/Text"},
+        .judging = {.answerField = answerField, .rule = units::AnswerRule::Shown, .clearOnFailure = false},
     };
 }
 
 // The letter wheels: OnUpButtonK shows wheel K's previous letter, OnDownButtonK its next.
-class LetterWheelUnit : public units::PuzzleUnit {
+class LetterWheelUnit : public units::PuzzleUnit, public units::TextLook {
 public:
     static constexpr int kLetters = 26;
     bool m_OnKomoji = false;  // small letters instead of capitals
@@ -43,10 +39,10 @@ public:
 protected:
     using PuzzleUnit::PuzzleUnit;
     template <class T>
-    static void DescribeWheels(engine::TypeBuilder<T>& t, const units::KindShape& shape, bool smallLetters) {
-        DescribeUnit(t, shape);
-        BindNumberedTaps<T, -1>(t, "OnUpButton", 1, shape.fixedLength);
-        BindNumberedTaps<T, 1>(t, "OnDownButton", 1, shape.fixedLength);
+    static void DescribeWheels(engine::TypeBuilder<T>& t, bool smallLetters) {
+        DescribeUnit(t);
+        BindNumberedTaps<T, -1>(t, "OnUpButton", 1, T::kShape.input.fixedLength);
+        BindNumberedTaps<T, 1>(t, "OnDownButton", 1, T::kShape.input.fixedLength);
         if (smallLetters) t.template Field<bool>("m_OnKomoji", &T::m_OnKomoji);
     }
     std::string EntryText(std::size_t, int value) const override {
@@ -59,10 +55,10 @@ class UnitShikakeMoji3 : public LetterWheelUnit {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = WheelShape(3, kLetters, "m_Ango", nullptr, 1);
-        s.hintList = false;
+        s.judging.hintList = false;
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeMoji3>& t) { DescribeWheels(t, kShape, true); }
+    static void Describe(engine::TypeBuilder<UnitShikakeMoji3>& t) { DescribeWheels(t, true); }
     UnitShikakeMoji3() : LetterWheelUnit(kShape) {}
 };
 
@@ -72,10 +68,10 @@ class UnitShikakeMoji4 : public LetterWheelUnit {
 public:
     static constexpr units::KindShape kShape = [] {
         units::KindShape s = WheelShape(4, kLetters, "m_Ango", "Moji4", 2);
-        s.itemOption = true;
+        s.options.item = true;
         return s;
     }();
-    static void Describe(engine::TypeBuilder<UnitShikakeMoji4>& t) { DescribeWheels(t, kShape, true); }
+    static void Describe(engine::TypeBuilder<UnitShikakeMoji4>& t) { DescribeWheels(t, true); }
     UnitShikakeMoji4() : LetterWheelUnit(kShape) {}
 };
 
@@ -84,23 +80,23 @@ class UnitShikakeMoji5 : public LetterWheelUnit {
     ESC_COMPONENT_TYPE(UnitShikakeMoji5)
 public:
     static constexpr units::KindShape kShape = WheelShape(5, kLetters, "m_Kaito", nullptr, 1);
-    static void Describe(engine::TypeBuilder<UnitShikakeMoji5>& t) { DescribeWheels(t, kShape, false); }
+    static void Describe(engine::TypeBuilder<UnitShikakeMoji5>& t) { DescribeWheels(t, false); }
     UnitShikakeMoji5() : LetterWheelUnit(kShape) {}
 };
 
 // The digit wheels: OnButtonK counts wheel K up. Each member keeps its number under
 // "Suji" and its wheel count.
-class DigitWheelUnit : public units::PuzzleUnit {
+class DigitWheelUnit : public units::PuzzleUnit, public units::TextLook {
 protected:
     using PuzzleUnit::PuzzleUnit;
     template <class T>
-    static void DescribeWheels(engine::TypeBuilder<T>& t, const units::KindShape& shape) {
-        DescribeUnit(t, shape);
-        BindNumberedTaps(t, "OnButton", 1, shape.fixedLength);
+    static void DescribeWheels(engine::TypeBuilder<T>& t) {
+        DescribeUnit(t);
+        BindNumberedTaps(t, "OnButton", 1, T::kShape.input.fixedLength);
     }
     static constexpr units::KindShape Shape(int wheels, const char* passKey, bool itemOption) {
         units::KindShape s = WheelShape(wheels, 10, "m_Ango", passKey, 1);
-        s.itemOption = itemOption;
+        s.options.item = itemOption;
         return s;
     }
 };
@@ -109,7 +105,7 @@ class UnitShikakeSuji3 : public DigitWheelUnit {
     ESC_COMPONENT_TYPE(UnitShikakeSuji3)
 public:
     static constexpr units::KindShape kShape = Shape(3, "Suji3", false);
-    static void Describe(engine::TypeBuilder<UnitShikakeSuji3>& t) { DescribeWheels(t, kShape); }
+    static void Describe(engine::TypeBuilder<UnitShikakeSuji3>& t) { DescribeWheels(t); }
     UnitShikakeSuji3() : DigitWheelUnit(kShape) {}
 };
 
@@ -117,7 +113,7 @@ class UnitShikakeSuji4 : public DigitWheelUnit {
     ESC_COMPONENT_TYPE(UnitShikakeSuji4)
 public:
     static constexpr units::KindShape kShape = Shape(4, "Suji4", true);
-    static void Describe(engine::TypeBuilder<UnitShikakeSuji4>& t) { DescribeWheels(t, kShape); }
+    static void Describe(engine::TypeBuilder<UnitShikakeSuji4>& t) { DescribeWheels(t); }
     UnitShikakeSuji4() : DigitWheelUnit(kShape) { m_HintNo = {0}; }
 };
 
@@ -125,7 +121,7 @@ class UnitShikakeSuji5 : public DigitWheelUnit {
     ESC_COMPONENT_TYPE(UnitShikakeSuji5)
 public:
     static constexpr units::KindShape kShape = Shape(5, "Suji5", true);
-    static void Describe(engine::TypeBuilder<UnitShikakeSuji5>& t) { DescribeWheels(t, kShape); }
+    static void Describe(engine::TypeBuilder<UnitShikakeSuji5>& t) { DescribeWheels(t); }
     UnitShikakeSuji5() : DigitWheelUnit(kShape) { m_HintNo = {0}; }
 };
 
@@ -133,7 +129,7 @@ class UnitShikakeSuji6 : public DigitWheelUnit {
     ESC_COMPONENT_TYPE(UnitShikakeSuji6)
 public:
     static constexpr units::KindShape kShape = Shape(6, "Suji6", false);
-    static void Describe(engine::TypeBuilder<UnitShikakeSuji6>& t) { DescribeWheels(t, kShape); }
+    static void Describe(engine::TypeBuilder<UnitShikakeSuji6>& t) { DescribeWheels(t); }
     UnitShikakeSuji6() : DigitWheelUnit(kShape) {}
 };
 

@@ -16,6 +16,7 @@
 #include "app/common/resource_folders.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/view.h"
+#include "engine/frame_signature.h"
 #include "engine/gl_renderer.h"
 #include "engine/object.h"
 #include "engine/outside.h"
@@ -65,27 +66,31 @@ class Game {
 public:
     Game(engine::World& world, SDL_Window* window) : world_(world), window_(window) {}
 
-    // False once the player has closed the window. `sawInput` tells whether anything
-    // came from the player.
-    bool HandleEvents(bool& sawInput) {
+    // False once the player has closed the window. `windowChanged` tells whether the
+    // window was shown, uncovered or resized, so its picture must be drawn again even
+    // when the game shows nothing new.
+    bool HandleEvents(bool& windowChanged) {
         SDL_Event e;
-        sawInput = false;
+        windowChanged = false;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL ||
-                e.type == SDL_KEYDOWN || e.type == SDL_WINDOWEVENT) {
-                sawInput = true;
-            }
             switch (e.type) {
                 case SDL_QUIT:
                     return false;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+                    windowChanged = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) pointer_.Press(world_, ToScreen(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT) pointer_.Release(world_, ToScreen(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    // A finger that stays down drags (a slider, a scroll view follows it).
+                    if (pointer_.pressed() && (e.motion.state & SDL_BUTTON_LMASK) != 0) {
+                        pointer_.Move(world_, ToScreen(e.motion.x, e.motion.y));
+                    }
                     break;
                 case SDL_MOUSEWHEEL: {
                     int x = 0, y = 0;
@@ -146,8 +151,9 @@ void Run(engine::World& world, Window& w) {
     const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    bool sawInput = false;
-    while (game.HandleEvents(sawInput)) {
+    bool windowChanged = false;
+    desktop::RedrawGate gate;
+    while (game.HandleEvents(windowChanged)) {
         const Uint64 now = SDL_GetPerformanceCounter();
         world.Step(desktop::FrameStep(static_cast<double>(now - last) / frequency));
         last = now;
@@ -155,12 +161,18 @@ void Run(engine::World& world, Window& w) {
         SDL_GL_GetDrawableSize(w.window, &drawable.x, &drawable.y);
         const engine::ScreenSize& screen = world.services().screen;
         const desktop::Viewport vp = desktop::FitViewport(drawable, {screen.width, screen.height});
-        renderer.Draw(world, drawable, {vp.x, vp.y, vp.width, vp.height});
-        SDL_GL_SwapWindow(w.window);
-        if (!vsync) {
-            // Without a synchronised swap, hold to about 60 frames a second.
+        // The window keeps its last picture; drawing it again only costs when nothing
+        // moved (software GL spends most of a core on a frame).
+        const bool drawn = gate.ShouldDraw(engine::FrameSignature(world), drawable, windowChanged);
+        if (drawn) {
+            renderer.Draw(world, drawable, {vp.x, vp.y, vp.width, vp.height});
+            SDL_GL_SwapWindow(w.window);
+        }
+        if (!vsync || !drawn) {
+            // Without a synchronised swap, hold to about 60 frames a second; input
+            // arriving meanwhile ends the wait.
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+            if (spent < 1.0 / 60.0) SDL_WaitEventTimeout(nullptr, static_cast<int>((1.0 / 60.0 - spent) * 1000.0));
         }
     }
     world.services().capture.reset();

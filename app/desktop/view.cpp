@@ -33,4 +33,12 @@ float FrameStep(double realSeconds) {
     return static_cast<float>(std::min(realSeconds, static_cast<double>(kMaxFrameStep)));
 }
 
+bool RedrawGate::ShouldDraw(std::uint64_t signature, glm::ivec2 drawable, bool windowChanged) {
+    if (drawn_ && !windowChanged && signature == signature_ && drawable == drawable_) return false;
+    drawn_ = true;
+    signature_ = signature;
+    drawable_ = drawable;
+    return true;
+}
+
 }  // namespace desktop

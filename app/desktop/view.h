@@ -4,6 +4,7 @@
 // window may be smaller than that (a display that cannot hold it), resized, or have
 // more pixels than points (high-DPI), so the screen is scaled to fit, keeping its
 // shape, with bars on the sides that are left over.
+#include <cstdint>
 #include <glm/glm.hpp>
 
 namespace desktop {
@@ -34,5 +35,18 @@ glm::ivec2 FitWindow(glm::ivec2 screen, glm::ivec2 usable);
 // never negative.
 float FrameStep(double realSeconds);
 constexpr float kMaxFrameStep = 1.0f / 20.0f;
+
+// Whether a frame is drawn: the first, any after the window was shown, uncovered or
+// resized, and any whose picture (its frame signature) differs from the last drawn.
+// Otherwise the window keeps showing the last picture.
+class RedrawGate {
+public:
+    bool ShouldDraw(std::uint64_t signature, glm::ivec2 drawable, bool windowChanged);
+
+private:
+    bool drawn_ = false;
+    std::uint64_t signature_ = 0;
+    glm::ivec2 drawable_{0};
+};
 
 }  // namespace desktop

@@ -60,8 +60,14 @@ json PathOrNull(const engine::Object* o) { return o ? json(o->Path()) : json(nul
 
 json TapAnswer(const engine::ui::TapResult& r) {
     json j{{"delivered", r.delivered}, {"handler", PathOrNull(r.handler)}};
+    if (r.at) j["at"] = json::array({r.at->x, r.at->y});
     if (!r.delivered) j["reason"] = r.reason;
     return j;
+}
+
+json RectJson(const std::optional<engine::UiRect>& r) {
+    if (!r) return nullptr;
+    return json::array({r->x, r->y, r->x + r->width, r->y + r->height});
 }
 
 json TreeNode(const engine::Object& o) {
@@ -284,9 +290,24 @@ void Driver::AddBuiltins() {
             return j;
         });
     };
-    byPath("tap", "tap PATH: a tap (down, up, click) on the widget at that path", &engine::ui::TapPath);
-    byPath("down", "down PATH: a press on the widget at that path", &engine::ui::DownPath);
-    byPath("up", "up PATH: a release on the widget at that path", &engine::ui::UpPath);
+    byPath("tap", "tap PATH: a finger's tap (down, up, click) at the centre of the widget's visible part",
+           &engine::ui::TapPath);
+    byPath("down", "down PATH: a press at the centre of the widget's visible part", &engine::ui::DownPath);
+    byPath("up", "up PATH: a release at the centre of the widget's visible part", &engine::ui::UpPath);
+
+    AddCommand("where",
+               "where PATH: the widget's visible part in screen pixels [x0, y0, x1, y1] (null when none is on "
+               "screen), and what a tap at its centre reaches when that is another widget",
+               [](Driver& d, const CommandArgs& a) {
+                   if (a.rest.empty()) throw CommandError("usage: where PATH");
+                   const engine::Object* o = d.world().Find(a.rest);
+                   if (!o) throw CommandError("no object at \"" + a.rest + "\"");
+                   const engine::ui::Aim aim = engine::ui::AimAt(d.world(), *o);
+                   json j{{"path", a.rest}, {"rect", RectJson(aim.visible)}};
+                   if (aim.visible && aim.reached && !aim.reachesWidget) j["covered_by"] = aim.reached->Path();
+                   if (!aim.takesTaps && o->activeInHierarchy()) j["takes_taps"] = false;
+                   return j;
+               });
 
     AddCommand("tapxy", "tapxy X Y: a tap at screen pixels, origin top-left", [](Driver& d, const CommandArgs& a) {
         a.Expect(2, 2, "tapxy X Y");
@@ -315,7 +336,7 @@ void Driver::AddBuiltins() {
                    return json{{"delivered", delivered}, {"arg", arg.Describe()}};
                });
 
-    AddCommand("buttons", "buttons: paths of every widget that would take a tap now, in draw order",
+    AddCommand("buttons", "buttons: paths of every widget a finger can tap now, in draw order",
                [](Driver& d, const CommandArgs& a) {
                    a.Expect(0, 0, "buttons");
                    json list = json::array();

@@ -1,5 +1,7 @@
 #include "app/headless/game_commands.h"
 
+#include <algorithm>
+
 #include "core/application_controller.h"
 #include "core/item_cell.h"
 #include "core/item_controller.h"
@@ -7,7 +9,7 @@
 #include "engine/outside.h"
 #include "engine/services.h"
 #include "engine/store.h"
-#include "engine/ui_input.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 
 namespace headless {
@@ -86,6 +88,24 @@ json StoreValue(engine::SettingsStore& store, const std::string& key) {
     return out;
 }
 
+// A cell that the bar's scroll view does not show whole is brought to the middle of the
+// view, as far as the bar scrolls, the way a finger swipes the bar.
+void SwipeIntoView(engine::World& world, engine::Object& cell) {
+    engine::ScrollView* view = nullptr;
+    for (engine::Object* o = cell.parent(); o && !view; o = o->parent()) view = o->GetComponent<engine::ScrollView>();
+    const auto* cellRect = cell.GetComponent<engine::RectTransform>();
+    const auto* viewRect = view ? view->viewportObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!cellRect || !viewRect || !view->IsActiveAndEnabled()) return;
+    const auto c = cellRect->ScreenRect();
+    const auto v = viewRect->ScreenRect();
+    if (!c || !v || v->Intersect(*c) == *c) return;
+    const engine::Canvas* canvas = nullptr;
+    for (engine::Object* o = &cell; o && !canvas; o = o->parent()) canvas = o->GetComponent<engine::Canvas>();
+    const float scale = canvas ? std::max(canvas->scaleFactor(), 1e-6f) : 1.0f;
+    const glm::vec2 delta = (c->Center() - v->Center()) / scale;
+    engine::ui::ScrollAt(world, v->Center(), {view->m_Horizontal ? delta.x : 0.0f, view->m_Vertical ? delta.y : 0.0f});
+}
+
 }  // namespace
 
 void AddGameCommands(Driver& driver) {
@@ -118,7 +138,9 @@ void AddGameCommands(Driver& driver) {
         }
         return json{{"sounds", events}};
     });
-    driver.AddCommand("tapitem", "tapitem N: a tap on the item bar cell that shows item N",
+    driver.AddCommand("tapitem",
+                      "tapitem N: a finger's tap on the item bar cell that shows item N, the bar swiped first "
+                      "until the cell shows",
                       [](Driver& d, const CommandArgs& a) {
                           a.Expect(1, 1, "tapitem N");
                           const long long item = a.Integer(0);
@@ -127,8 +149,10 @@ void AddGameCommands(Driver& driver) {
                           // Every cell has the same path, so the cell is found by what it shows.
                           for (game::ItemCell* cell : controller->Cells()) {
                               if (cell->itemNo() != item) continue;
+                              SwipeIntoView(d.world(), *cell->object());
                               const engine::ui::TapResult r = engine::ui::TapObject(*cell->object());
                               json j{{"item", item}, {"delivered", r.delivered}};
+                              if (r.at) j["at"] = json::array({r.at->x, r.at->y});
                               if (!r.delivered) j["reason"] = r.reason;
                               return j;
                           }

@@ -66,6 +66,18 @@ TEST(DesktopView, FrameStepIsRealTimeHeldToATwentiethOfASecond) {
     EXPECT_EQ(desktop::FrameStep(std::numeric_limits<double>::quiet_NaN()), 0.0f);
 }
 
+TEST(DesktopView, RedrawGateDrawsTheFirstFrameThenOnlyWhatChanged) {
+    desktop::RedrawGate gate;
+    const glm::ivec2 window{540, 1170};
+    EXPECT_TRUE(gate.ShouldDraw(7, window, false)) << "the first frame";
+    EXPECT_FALSE(gate.ShouldDraw(7, window, false)) << "the same picture";
+    EXPECT_TRUE(gate.ShouldDraw(8, window, false)) << "another picture";
+    EXPECT_FALSE(gate.ShouldDraw(8, window, false));
+    EXPECT_TRUE(gate.ShouldDraw(8, window, true)) << "the window was uncovered";
+    EXPECT_TRUE(gate.ShouldDraw(8, {600, 1300}, false)) << "the window was resized";
+    EXPECT_FALSE(gate.ShouldDraw(8, {600, 1300}, false));
+}
+
 // ---------------------------------------------------------------------------
 // Audio
 

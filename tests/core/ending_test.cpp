@@ -273,7 +273,7 @@ TEST_F(EndingTest, CongratulationPictureFollowsTheScreenShape) {
         {"3:4", k34, {0, 41, 0}, {800, 800}},
         {"41:59", k4159, {0, 41, 0}, {800, 800}},
         {"9:19", k919, {0, 95, 0}, {680, 680}},
-        {"2:3 keeps the scene's", k23, {0, 250, 0}, {500, 500}},
+        {"2:3 keeps the scene's", k23, {0, 70, 0}, {720, 720}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

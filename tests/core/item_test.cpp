@@ -379,6 +379,68 @@ TEST_F(ItemTest, LayoutAndArrowsFollowTheScreenShape) {
     }
 }
 
+TEST_F(ItemTest, AFullBarShowsWholeCellsAtRestAndScrolledToItsEnd) {
+    struct Case {
+        const char* shape;
+        int width, height;
+        int shown;  // whole cells in view
+    } cases[] = {{"9:19", 1080, 2340, 5}, {"3:4", 1536, 2048, 8}, {"41:59", 1640, 2360, 7},
+                 {"2:3", 1440, 2160, 6}, {"1:2", 1080, 2160, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        testsupport::WorldOptions o;
+        o.width = c.width;
+        o.height = c.height;
+        MakeBar(o);
+        for (int n = 1; n <= 12; ++n) Send("GetAgainItem", n);
+        auto* scroll = bar().barObject()->Find("ScrollView")->GetComponent<engine::ScrollView>();
+        const engine::UiRect view = *ScrollRect()->ScreenRect();
+        auto expectWholeCells = [&](const char* when, int firstShown) {
+            std::vector<int> shown;
+            for (ItemCell* cell : bar().Cells()) {
+                const engine::UiRect r = *cell->object()->GetComponent<engine::RectTransform>()->ScreenRect();
+                const bool inside = r.x >= view.x - 0.5f && r.x + r.width <= view.x + view.width + 0.5f;
+                const bool outside = r.x + r.width <= view.x + 0.5f || r.x >= view.x + view.width - 0.5f;
+                EXPECT_TRUE(inside || outside) << when << ": item " << cell->itemNo() << " is cut by the bar's edge";
+                if (inside) shown.push_back(cell->itemNo());
+            }
+            ASSERT_EQ(shown.size(), static_cast<std::size_t>(c.shown)) << when;
+            EXPECT_EQ(shown.front(), firstShown) << when;
+        };
+        expectWholeCells("at rest", 1);
+        scroll->SetScrollOffset({1e6f, 0.0f});
+        expectWholeCells("scrolled to the end", 12 - c.shown + 1);
+    }
+}
+
+TEST_F(ItemTest, AFingerDraggedAlongTheBarScrollsItAndSelectsNothing) {
+    testsupport::WorldOptions o;
+    o.width = 1080;
+    o.height = 2340;
+    MakeBar(o);
+    for (int n = 1; n <= 8; ++n) Send("GetAgainItem", n);
+    auto* scroll = bar().barObject()->Find("ScrollView")->GetComponent<engine::ScrollView>();
+    auto centre = [&](int itemNo) {
+        return CellOf(itemNo)->object()->GetComponent<engine::RectTransform>()->ScreenRect()->Center();
+    };
+    const float pitch = centre(2).x - centre(1).x;
+    engine::ui::Pointer finger;
+    const glm::vec2 start = centre(3);
+    ASSERT_TRUE(finger.Press(world(), start).hit);
+    for (int step = 1; step <= 4; ++step) finger.Move(world(), start - glm::vec2(pitch * 0.5f * step, 0.0f));
+    finger.Release(world(), start - glm::vec2(pitch * 2.0f, 0.0f));
+    EXPECT_NEAR(scroll->scrollOffset().x, 2.0f * ItemBarLayoutFor(state()).cellPitch(), 0.5f);
+    EXPECT_NEAR(centre(3).x, start.x - pitch * 2.0f, 0.5f) << "the cell stayed under the finger";
+    EXPECT_EQ(info(3), Item::GET_ITEM) << "a scroll is no tap";
+
+    // A finger that wanders a pixel or two still taps.
+    const glm::vec2 at = centre(4);
+    finger.Press(world(), at);
+    finger.Move(world(), at + glm::vec2(2.0f, 1.0f));
+    finger.Release(world(), at + glm::vec2(2.0f, 1.0f));
+    EXPECT_EQ(info(4), Item::SELECT_ITEM);
+}
+
 TEST_F(ItemTest, RebuildMakesACellPerHeldSlotInSlotOrder) {
     testsupport::ExpectErrorLine("ItemController: slot 4 holds 77, which is no item; it shows as empty");
     MakeBar();
@@ -483,7 +545,8 @@ TEST_F(ItemTest, PicturesAndModelsServeEveryItemNumber) {
     EXPECT_NEAR(glm::distance(model->localPosition(), glm::vec3(0.1f, 0.2f, 0.3f)), 0.0f, 1e-5f);
     EXPECT_EQ(model->localScale(), glm::vec3(2.0f));
     bar().DispZoomItem(8);
-    EXPECT_EQ(bar().zoomModel()->localScale(), glm::vec3(0.14f, 0.14f, 0.02f));  // an upright jigsaw piece
+    EXPECT_EQ(bar().zoomModel()->localScale(), glm::vec3(1.0f));  // an upright jigsaw piece, sized by its parts
+    EXPECT_EQ(bar().zoomModel()->Find("Body")->localScale(), glm::vec3(0.14f, 0.14f, 0.02f));
     EXPECT_EQ(modelParent_->ChildCount(), 2u);
     bar().DeleteZoomItem();
     Step();

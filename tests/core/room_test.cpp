@@ -116,6 +116,7 @@ TEST_F(RoomTest, TitleSceneryKeepsOneSnowGroupAndClearsTheSky) {
     ASSERT_EQ(CountInRoom("SnowTokeiTou"), 1);
     ASSERT_EQ(CountInRoom("Tarnel"), 2);  // the sky's and the scope's
     Gimmick("ShikakeObj", "ShikakeLaser");
+    Gimmick("ShikakeObj", "ShikakeTutorialNezumi");
 
     Tell("SetTitleObject");
     EXPECT_EQ(CountInRoom("SnowGroup"), 1);
@@ -127,6 +128,7 @@ TEST_F(RoomTest, TitleSceneryKeepsOneSnowGroupAndClearsTheSky) {
     EXPECT_FALSE(roomController->onScope());
     EXPECT_FLOAT_EQ(Exposure(), 0.0f);
     EXPECT_TRUE(Called("ShikakeLaser.InitTokeiTouTop"));
+    EXPECT_TRUE(Called("ShikakeTutorialNezumi.StopBiriBiriSound")) << "the thunder's buzz does not go on over the title";
 }
 
 TEST_F(RoomTest, ClockTowerSnowIsOneEffectAndNeverAfterTheSkyChanged) {

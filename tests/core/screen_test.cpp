@@ -61,6 +61,14 @@ protected:
 };
 ESC_REGISTER_COMPONENT(PartLookup)
 
+// Shows the lock icon in its creation step, as the gauge kinds of units do.
+class LockShownAtCreation : public engine::Component {
+    ESC_COMPONENT_TYPE(LockShownAtCreation)
+protected:
+    void OnCreate() override { SendToTag("UIController", "DispLockImage", true); }
+};
+ESC_REGISTER_COMPONENT(LockShownAtCreation)
+
 using game::PanelWall;
 using game::ScreenController;
 namespace Const = game::Const;
@@ -562,6 +570,16 @@ TEST_F(ScreenTest, ANewScreensLookUpsSeeOnlyItself) {
     EXPECT_FALSE(found->IsDestroyed());
     Step();
     EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(ScreenTest, TheLockIconIsHiddenBeforeTheNewScreenIsBuilt) {
+    Build();
+    Enter(300);
+    Step();
+    Calls().clear();
+    Enter(270);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"UIController:DispLockImage(false)", "UIController:DispLockImage(true)"}))
+        << "what the new screen shows at its creation stays";
 }
 
 TEST_F(ScreenTest, MissingOrBrokenScreenTemplatesLeaveThePlayerWhereTheyAre) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio_mixer.h"
 #include "engine/locale.h"
 #include "engine/object.h"
 #include "engine/table.h"
@@ -125,5 +126,44 @@ TEST_P(ShippedFileTest, LoadsWithoutErrorLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, ShippedFileTest, ::testing::ValuesIn(ShippedFiles()), TestName);
+
+// Every clip a scene, template or screen names is a file of resources/Sound: a clip that
+// is not there only plays silence, with a warning nobody hears.
+TEST(ShippedSounds, EveryClipNamedByAComponentExists) {
+    const fs::path root = ESCAPE_RESOURCES_DIR;
+    std::vector<std::string> missing;
+    std::size_t named = 0;
+    auto check = [&](const std::string& file, const std::string& setting, const nlohmann::json& clip) {
+        if (!clip.is_string() || clip.get<std::string>().empty()) return;
+        ++named;
+        if (!fs::exists(root / "Sound" / (clip.get<std::string>() + ".wav"))) {
+            missing.push_back(file + ": " + setting + " \"" + clip.get<std::string>() + "\"");
+        }
+    };
+    auto walk = [&](auto& self, const std::string& file, const nlohmann::json& node) -> void {
+        if (node.is_array()) {
+            for (const auto& child : node) self(self, file, child);
+            return;
+        }
+        if (!node.is_object()) return;
+        const auto type = node.find("type");
+        const auto settings = node.find("settings");
+        if (type != node.end() && type->is_string() && settings != node.end() && settings->is_object()) {
+            if (*type == "AudioSource" && settings->contains("m_Clip")) check(file, "m_Clip", (*settings)["m_Clip"]);
+            if (*type == "AudioMixerController") {
+                for (const auto& sound : game::AudioMixerController::kSounds) {
+                    if (settings->contains(sound.setting)) check(file, sound.setting, (*settings)[sound.setting]);
+                }
+            }
+        }
+        for (const auto& [key, value] : node.items()) self(self, file, value);
+    };
+    for (const DataFile& file : ShippedFiles()) {
+        std::ifstream in((root / (file.path + ".json")).string());
+        walk(walk, file.path, nlohmann::json::parse(in, nullptr, false));
+    }
+    EXPECT_GT(named, game::AudioMixerController::kSoundCount) << "the sound controller's clips and the own sources";
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
 
 }  // namespace

@@ -38,12 +38,17 @@ protected:
     }
 
     // A tappable image under `parent` (the canvas by default), still inactive so that
-    // the caller can add and set up components before their creation step.
+    // the caller can add and set up components before their creation step. Images on the
+    // canvas each get a place of their own, so that a finger reaches every one of them.
     engine::Object* ImageObject(const std::string& name, engine::Object* parent = nullptr) {
         engine::Object* o = world().CreateObject(name, parent ? parent : canvas);
         o->SetActive(false);
         o->AddComponent<engine::RectTransform>();
         o->AddComponent<engine::Image>();
+        if (!parent) {
+            const int n = placed_++;
+            o->SetLocalPosition({-440.0f + 110.0f * static_cast<float>(n % 9), 1000.0f - 110.0f * static_cast<float>(n / 9), 0});
+        }
         return o;
     }
     // Binds the image's button to an operation of one of its components, as a screen
@@ -69,6 +74,9 @@ protected:
 
     engine::Object* canvas = nullptr;
     std::vector<std::string> calls;
+
+private:
+    int placed_ = 0;
 };
 
 using Calls = std::vector<std::string>;

@@ -57,8 +57,10 @@ protected:
         Tagged("GetItemController");
         Tagged("AudioMixerController");
 
-        // The small room has no finale: its restore of the tower tops finds nothing.
+        // The small room has no finale and no thunder mouse: the title's restore of the tower
+        // tops and its stop of the buzz find nothing.
         testsupport::AllowErrorLine("the room has no \"ShikakeObj/ShikakeLaser\"");
+        testsupport::AllowErrorLine("the room has no \"ShikakeObj/ShikakeTutorialNezumi\"");
         room = w.Instantiate("Room");
         roomController = room->GetComponent<game::RoomController>();
 

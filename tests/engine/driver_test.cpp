@@ -111,6 +111,45 @@ TEST(Driver, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_EQ(at(999, 1), (std::vector<int>{0, 0, 0}));
 }
 
+// A tap by path is a finger at the centre of what shows of the widget; "where" tells that
+// part and what a tap there would reach instead.
+TEST(Driver, TapsByPathGoWhereAFingerCanReach) {
+    TempDir dir;
+    const DriverRun run = RunDriver(dir, FixtureArgs("WhereScene"),
+                                    "where UI/Edge\n"         // 0
+                                    "tap UI/Edge\n"           // 1
+                                    "where UI/Far\n"          // 2
+                                    "tap UI/Far\n"            // 3
+                                    "where UI/Under\n"        // 4
+                                    "tap UI/Under\n"          // 5
+                                    "where UI/Under/Label\n"  // 6
+                                    "buttons\n"               // 7
+                                    "where UI/Nothing\n"      // 8
+                                    "where\n");               // 9
+    ASSERT_EQ(run.answers.size(), 10u);
+    const auto& a = run.answers;
+    using Rect = std::vector<double>;
+    // Half off the right edge of the 1000-pixel screen: the half that shows, tapped in its middle.
+    EXPECT_EQ(a[0]["rect"].get<Rect>(), (Rect{900, 250, 1000, 350}));
+    EXPECT_FALSE(a[0].contains("covered_by"));
+    EXPECT_EQ(a[1]["delivered"], true);
+    EXPECT_EQ(a[1]["handler"], "UI/Edge");
+    EXPECT_EQ(a[1]["at"].get<Rect>(), (Rect{950, 300}));
+    // Wholly below the screen.
+    EXPECT_TRUE(a[2]["rect"].is_null());
+    EXPECT_EQ(a[3]["delivered"], false);
+    EXPECT_EQ(a[3]["reason"], "off screen");
+    // A blocker without a handler over its centre.
+    EXPECT_EQ(a[4]["rect"].get<Rect>(), (Rect{350, 1450, 650, 1550}));
+    EXPECT_EQ(a[4]["covered_by"], "UI/Cover");
+    EXPECT_EQ(a[5]["delivered"], false);
+    EXPECT_EQ(a[5]["reason"], "covered by UI/Cover");
+    EXPECT_EQ(a[6]["takes_taps"], false);
+    EXPECT_EQ(a[7]["buttons"].get<std::vector<std::string>>(), std::vector<std::string>{"UI/Edge"});
+    EXPECT_TRUE(a[8].contains("error"));
+    EXPECT_TRUE(a[9].contains("error"));
+}
+
 TEST(Driver, SendParsesItsArgumentAsIntFloatBoolOrText) {
     struct Case {
         const char* arg;
@@ -295,9 +334,16 @@ TEST(Driver, TapItemTapsTheCellShowingThatItem) {
         "settle\n"
         "state\n"        // 10
         "tapitem 30\n"   // 11: not in the bar
-        "tapitem x\n";   // 12
+        "tapitem x\n"    // 12
+        // Eight items: the bar shows five, so a cell at either end is swiped into view first.
+        "send ItemController GetAgainItem 1\nsend ItemController GetAgainItem 2\n"
+        "send ItemController GetAgainItem 3\nsend ItemController GetAgainItem 4\n"
+        "send ItemController GetAgainItem 5\nsend ItemController GetAgainItem 6\nsettle\n"
+        "tapitem 6\n"    // 20
+        "tapitem 7\n"    // 21
+        "state\n";       // 22
     const DriverRun run = RunDriver(dir, "--data-dir '" + dir.File("data") + "'", script);
-    ASSERT_EQ(run.answers.size(), 13u);
+    ASSERT_EQ(run.answers.size(), 23u);
     EXPECT_EQ(run.answers[8]["delivered"], true);
     EXPECT_EQ(run.answers[8]["item"], 9);
     // The second cell was tapped, not the first one of the same path.
@@ -308,6 +354,30 @@ TEST(Driver, TapItemTapsTheCellShowingThatItem) {
     EXPECT_EQ(slots[1]["state"], "SELECT_ITEM");
     EXPECT_TRUE(run.answers[11].contains("error"));
     EXPECT_TRUE(run.answers[12].contains("error"));
+    EXPECT_EQ(run.answers[20]["delivered"], true);
+    EXPECT_EQ(run.answers[21]["delivered"], true);
+    const json& eight = run.answers[22]["itemBar"]["slots"];
+    ASSERT_EQ(eight.size(), 8u);
+    EXPECT_EQ(eight[0]["state"], "SELECT_ITEM");  // item 7, selected last
+    EXPECT_EQ(eight[7]["item"], 6);
+}
+
+// A bar holding more than it shows: the cell of the last item lies beyond the bar's
+// edge, and tapitem drags the bar first, as a finger would, then taps that cell.
+TEST(Driver, TapItemDragsTheBarToACellBeyondItsEdge) {
+    TempDir dir;
+    std::string script =
+        "frames 30\nsettle\n"
+        "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/StartButton\nsettle\n";
+    for (int item = 1; item <= 9; ++item) script += "send ItemController GetItem " + std::to_string(item) + "\n";
+    script += "settle\ntapitem 9\nsettle\nstate\n";
+    const DriverRun run = RunDriver(dir, "--data-dir '" + dir.File("data") + "'", script);
+    ASSERT_EQ(run.answers.size(), 17u);
+    EXPECT_EQ(run.answers[14]["delivered"], true) << run.answers[14].dump();
+    const json& slots = run.answers[16]["itemBar"]["slots"];
+    ASSERT_EQ(slots.size(), 9u);
+    EXPECT_EQ(slots[8]["item"], 9);
+    EXPECT_EQ(slots[8]["state"], "SELECT_ITEM");
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/frame_signature.h"
 #include "engine/laser_beam.h"
 #include "engine/render.h"
 #include "engine/services.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "support/error_lines.h"
 
@@ -310,5 +314,67 @@ TEST(LaserBeam, TheStandInFollowsTheLengthInWorldUnits) {
         EXPECT_EQ(stick->activeSelf(), c.shown) << c.length;
         EXPECT_NEAR(stick->localScale().y, c.localHalf, 1e-5f) << c.length;
         EXPECT_NEAR(stick->localPosition().z, c.localHalf, 1e-5f) << c.length;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame signature
+
+namespace signature {
+
+struct Scene {
+    World world;
+    Object* camera = nullptr;
+    Object* box = nullptr;
+    Object* label = nullptr;
+    Object* badge = nullptr;
+
+    Scene() {
+        camera = world.CreateObject("Camera");
+        camera->SetTag("MainCamera");
+        camera->AddComponent<engine::Camera>();
+        box = world.CreateObject("Box");
+        box->SetLocalPosition({0, 0, 5});
+        box->AddComponent<engine::MeshRenderer>();
+        Object* canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        label = world.CreateObject("Label", canvas);
+        label->AddComponent<engine::RectTransform>();
+        label->AddComponent<engine::Text>()->SetText("Hello");
+        badge = world.CreateObject("Badge", canvas);
+        badge->AddComponent<engine::RectTransform>();
+        badge->AddComponent<engine::Image>()->SetSprite("Badge");
+        world.Step(kFrame);
+    }
+};
+
+}  // namespace signature
+
+TEST(FrameSignature, StaysWhileNothingChangesAndMovesWithWhatIsDrawn) {
+    struct Case {
+        const char* change;
+        std::function<void(signature::Scene&)> apply;
+    } cases[] = {
+        {"a box moves", [](signature::Scene& s) { s.box->SetLocalPosition({0.1f, 0, 5}); }},
+        {"a box turns colour", [](signature::Scene& s) { s.box->GetComponent<engine::MeshRenderer>()->material().color.g = 0.5f; }},
+        {"a box hides", [](signature::Scene& s) { s.box->SetActive(false); }},
+        {"the camera turns", [](signature::Scene& s) { s.camera->SetLocalEulerAngles({0, 5, 0}); }},
+        {"the field of view", [](signature::Scene& s) { s.camera->GetComponent<engine::Camera>()->SetFieldOfView(40.0f); }},
+        {"a text changes", [](signature::Scene& s) { s.label->GetComponent<engine::Text>()->SetText("Hello!"); }},
+        {"a picture changes", [](signature::Scene& s) { s.badge->GetComponent<engine::Image>()->SetSprite("Other"); }},
+        {"a picture fades", [](signature::Scene& s) { s.badge->GetComponent<engine::Image>()->SetAlpha(0.5f); }},
+        {"a widget moves", [](signature::Scene& s) { s.badge->SetLocalPosition({3, 0, 0}); }},
+        {"a widget hides", [](signature::Scene& s) { s.label->SetActive(false); }},
+        {"a tween runs", [](signature::Scene& s) { s.world.tweens().LocalMove(s.badge, {100, 0, 0}, 1.0f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        signature::Scene scene;
+        const std::uint64_t still = engine::FrameSignature(scene.world);
+        scene.world.Step(kFrame);
+        ASSERT_EQ(engine::FrameSignature(scene.world), still) << "an idle frame draws the same";
+        c.apply(scene);
+        scene.world.Step(kFrame);
+        EXPECT_NE(engine::FrameSignature(scene.world), still);
     }
 }

@@ -95,6 +95,74 @@ TEST(TextLayout, ScriptsWithoutSpacesBreakBetweenCharacters) {
     Fonts().SetLanguage("en");
 }
 
+// Swept over many widths, every break a layout makes follows its script's rules.
+TEST(TextLayout, LineBreaksKeepEachScriptsRules) {
+    ASSERT_TRUE(Fonts().HasFonts());
+    struct Case {
+        const char* language;
+        const char* text;
+        // What a line may not start with; with `onlyAfterSpaces`, a line starts only after a space.
+        std::u32string noStart;
+        bool onlyAfterSpaces;
+    };
+    const Case cases[] = {
+        {"ja", "「鍵」を使ってください。次は、ボタンを押しっぱなしにします！", U"。、」！ッっ", false},
+        {"zh-CN", "请点击按钮，然后按“确定”。完成了！", U"，。”！", false},
+        {"zh-TW", "請點擊按鈕，然後按「確定」。", U"，。」", false},
+        {"ko", "힌트 버튼을 누르면 다음 단계가 보입니다.", U".", true},
+        {"fr", "Bravo\u00a0! Vous avez fini\u00a0? Oui\u00a0!", U"!?", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Fonts().SetLanguage(c.language);
+        const std::u32string chars = engine::DecodeUtf8(c.text);
+        for (float width = 30; width < 400; width += 7) {
+            const TextBlock b = Fonts().Layout(c.text, UiRect{0, 0, width, 1000}, Style(20));
+            ASSERT_EQ(b.lineStarts.size(), static_cast<std::size_t>(b.lines));
+            EXPECT_EQ(b.missing, 0);
+            if (!b.fits) continue;  // a word wider than the line is cut where it must be
+            for (std::size_t start : b.lineStarts) {
+                if (start == 0) continue;
+                ASSERT_LT(start, chars.size());
+                EXPECT_EQ(c.noStart.find(chars[start]), std::u32string::npos) << "width " << width << " at " << start;
+                EXPECT_EQ(std::u32string(U"「“（").find(chars[start - 1]), std::u32string::npos) << "width " << width;
+                if (c.onlyAfterSpaces) {
+                    EXPECT_EQ(chars[start - 1], U' ') << "width " << width << " at " << start;
+                }
+            }
+        }
+    }
+    Fonts().SetLanguage("en");
+}
+
+// A Text widget's best fit stops at the legible size, or at its own size when set smaller.
+TEST(TextLayout, BestFitOfAWidgetStopsAtTheLegibleSize) {
+    struct Case {
+        int fontSize, minSize;
+        float floor;  // in canvas units
+    };
+    const Case cases[] = {
+        {30, 10, engine::kLegibleTextSize},  // a lower minimum is raised
+        {30, 24, 24},                        // a higher one stays
+        {12, 10, 12},                        // a text set small does not shrink at all
+    };
+    for (const Case& c : cases) {
+        engine::Text text;
+        text.SetFontSize(c.fontSize);
+        text.SetMinSize(c.minSize);
+        const TextStyle style = engine::StyleOf(text, 1.5f);
+        EXPECT_FLOAT_EQ(style.pixelSize, c.fontSize * 1.5f);
+        EXPECT_FLOAT_EQ(style.minPixelSize, c.floor * 1.5f) << c.fontSize << "/" << c.minSize;
+    }
+    // Too long for its box even at the floor: it keeps the floor and wraps, and says it does not fit.
+    ASSERT_TRUE(Fonts().HasFonts());
+    engine::Text big;
+    big.SetFontSize(30);
+    const TextBlock b = Fonts().Layout(std::string(200, 'x') + " end", UiRect{0, 0, 100, 30}, engine::StyleOf(big, 1.0f));
+    EXPECT_EQ(b.pixelSize, engine::kLegibleTextSize);
+    EXPECT_FALSE(b.fits);
+}
+
 TEST(TextLayout, ArabicIsShapedAndStartsAtTheRight) {
     ASSERT_TRUE(Fonts().HasFonts());
     const UiRect rect{0, 0, 400, 50};

@@ -539,6 +539,24 @@ TEST_F(TweenTest, ElasticPunchSwingsPastTheStartAndStillEndsOnIt) {
     EXPECT_EQ(button->localScale(), glm::vec3(1.0f));
 }
 
+TEST_F(TweenTest, ScalePulseGoesOutFromTheRestScaleAndEndsOnItEvenWhenStartedOffIt) {
+    Object* button = world.CreateObject("Button");
+    const glm::vec3 rest(0.14f, 0.14f, 0.03f);
+    button->SetLocalScale(rest * 1.1f);  // left grown by a pulse that was cut off
+    int completions = 0;
+    tweens().ScalePulse(button, rest, 1.2f, 0.05f).OnComplete([&] { ++completions; });
+    EXPECT_EQ(button->localScale(), rest) << "the pulse starts from the rest";
+    glm::vec3 peak = rest;
+    for (int i = 0; i < 7; ++i) {
+        Step();
+        peak = glm::max(peak, button->localScale());
+    }
+    EXPECT_NEAR(peak.x, 0.168f, 1e-4f);
+    EXPECT_NEAR(peak.z, 0.036f, 1e-4f);
+    EXPECT_EQ(button->localScale(), rest);
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(TweenTest, ShakeStaysWithinStrengthFollowsItsSeedAndEndsAtTheStart) {
     auto run = [&](std::uint64_t seed) {
         Object* o = world.CreateObject("Shaken");

@@ -4,6 +4,7 @@
 #include "engine/locale.h"
 #include "engine/services.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -283,7 +284,7 @@ TEST_F(HitScene, CanvasesAndGroupsChangeWhoGetsTheTap) {
     EXPECT_EQ(TapNote(50, 50), "Back");
 }
 
-TEST_F(HitScene, TapByPathNeedsAnActiveObjectThatTakesTaps) {
+TEST_F(HitScene, TapByPathIsAFingerAtTheCentreOfWhatShows) {
     struct Case {
         const char* path;
         bool delivered;
@@ -291,9 +292,10 @@ TEST_F(HitScene, TapByPathNeedsAnActiveObjectThatTakesTaps) {
         const char* note;
     };
     const Case cases[] = {
-        {"UI/Panel", true, "", "Panel"},  // covered by the overlay: position does not matter
+        {"UI/Panel", true, "", "Panel"},  // its label takes the tap and forwards it
         {"UI/Panel/Label", true, "", "Panel"},
         {"UI/Ghost", true, "", "Ghost"},
+        {"UI/Back", false, "covered by UI/Panel", ""},
         {"UI/Overlay", false, "takes no taps", ""},
         {"UI/Hidden/Inner", false, "inactive", ""},
         {"UI/Nothing", false, "no object", ""},
@@ -306,20 +308,42 @@ TEST_F(HitScene, TapByPathNeedsAnActiveObjectThatTakesTaps) {
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
         EXPECT_EQ(recorder->notes.empty() ? "" : recorder->notes.back(), std::string(c.note));
     }
+    // An overlay that takes taps covers what is under it, for a tap by path too.
+    Get<engine::Image>("UI/Overlay")->SetRaycastTarget(true);
+    EXPECT_EQ(ui::TapPath(world, "UI/Panel").reason, "covered by UI/Overlay");
+    EXPECT_TRUE(recorder->notes.empty());
+    Get<engine::Image>("UI/Overlay")->SetRaycastTarget(false);
+
+    // Half off the right edge: the tap lands in the middle of the half that shows; wholly
+    // off, there is no tap.
+    Object* ghost = world.Find("UI/Ghost");
+    ghost->SetLocalPosition({50, 0, 0});
+    ui::TapResult r = ui::TapPath(world, "UI/Ghost");
+    EXPECT_TRUE(r.delivered);
+    ASSERT_TRUE(r.at);
+    EXPECT_EQ(*r.at, glm::vec2(975, 1950));
+    ghost->SetLocalPosition({100, 0, 0});
+    r = ui::TapPath(world, "UI/Ghost");
+    EXPECT_FALSE(r.delivered);
+    EXPECT_EQ(r.reason, "off screen");
+    EXPECT_FALSE(ui::AimAt(world, *ghost).visible);
+    ghost->SetLocalPosition({0, 0, 0});
+
     Get<engine::Image>("UI/Ghost")->SetEnabled(false);
     EXPECT_FALSE(ui::TapPath(world, "UI/Ghost").delivered);
 }
 
-TEST_F(HitScene, TappableObjectsAreListedInDrawOrder) {
+TEST_F(HitScene, TappableObjectsAreWhatAFingerReachesInDrawOrder) {
     auto paths = [&] {
         std::vector<std::string> out;
         for (Object* o : ui::TappableObjects(world)) out.push_back(o->Path());
         return out;
     };
-    EXPECT_EQ(paths(), (std::vector<std::string>{"UI/Back", "UI/Panel", "UI/Ghost", "Top/Corner"}));
+    // The background's centre is under the panel.
+    EXPECT_EQ(paths(), (std::vector<std::string>{"UI/Panel", "UI/Ghost", "Top/Corner"}));
     Get<engine::Button>("UI/Panel")->SetInteractable(false);
     world.Find("UI/Hidden")->SetActive(true);
-    EXPECT_EQ(paths(), (std::vector<std::string>{"UI/Back", "UI/Ghost", "UI/Hidden/Inner", "Top/Corner"}));
+    EXPECT_EQ(paths(), (std::vector<std::string>{"UI/Ghost", "UI/Hidden/Inner", "Top/Corner"}));
 }
 
 TEST_F(HitScene, PressAndReleaseClickOnlyOnTheSameButton) {
@@ -343,15 +367,18 @@ TEST(UiHit, ButtonReachedThroughItsTargetGraphic) {
     int clicks = 0;
 
     // A button whose picture is a child named as its target graphic.
-    Object* withTarget = w.CreateObject("WithTarget", root);
+    Object* withTarget = Box(w, root, "WithTarget", 0, 0, 50, 100);
     auto* b1 = withTarget->AddComponent<engine::Button>();
     Object* picture = w.CreateObject("Picture", withTarget);
+    AddRect(picture, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0});
     b1->SetTargetGraphic(picture->AddComponent<engine::Image>());
     b1->onClick.AddListener([&] { ++clicks; });
     // A button with no graphic of its own and no target: only its child can be tapped.
-    Object* bare = w.CreateObject("Bare", root);
+    Object* bare = Box(w, root, "Bare", 50, 0, 50, 100);
     bare->AddComponent<engine::Button>()->onClick.AddListener([&] { clicks += 10; });
-    w.CreateObject("Face", bare)->AddComponent<engine::Image>();
+    Object* face = w.CreateObject("Face", bare);
+    AddRect(face, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0});
+    face->AddComponent<engine::Image>();
 
     EXPECT_TRUE(ui::TapPath(w, "UI/WithTarget").delivered);
     EXPECT_FALSE(ui::TapPath(w, "UI/Bare").delivered);
@@ -381,11 +408,13 @@ TEST(UiHit, ScrollViewClipsItsContentUntilScrolledIntoView) {
     far->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
 
     EXPECT_EQ(ui::HitAt(w, {500, 1320}), nullptr);  // laid out there, but outside the viewport
+    EXPECT_EQ(ui::TapPath(w, "UI/View/Content/Far").reason, "off screen");
     EXPECT_EQ(scroll->MaxScrollOffset(), glm::vec2(0, 400));
     scroll->SetScrollOffset({50, 1000});  // no horizontal room, and held at the bottom
     EXPECT_EQ(scroll->scrollOffset(), glm::vec2(0, 400));
     EXPECT_TRUE(ui::TapAt(w, {500, 920}).delivered);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(ui::TapPath(w, "UI/View/Content/Far").delivered);
+    EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(ui::ScrollAt(w, {500, 1000}, {0, -100}));
     EXPECT_EQ(scroll->scrollOffset(), glm::vec2(0, 300));
 }
@@ -629,6 +658,56 @@ TEST(Renderer, DrawsTheUiInOrderOverTheCameraBackground) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rgba, pic.rgba);
     EXPECT_EQ(w.log().CountContaining("sprite \"missing\" is missing"), 1u) << "said once, not every frame";
+}
+
+// The main camera looks at quads whose materials name a picture: the quad shows the
+// picture upright, unmirrored and unshaded (the room's light falls on it edge-on here),
+// and a name with no file leaves a flat quad, shaded like any other.
+TEST(Renderer, LaysAMaterialsPictureOnAQuad) {
+    TempDir resources;
+    std::filesystem::create_directories(resources.path + "/Sprites");
+    // A 2x2 sprite: green, black over black, red.
+    engine::Picture sprite = engine::Picture::Filled(2, 2, 0, 0, 0);
+    sprite.rgba[1] = 255;
+    sprite.rgba[12] = 255;
+    std::string error;
+    ASSERT_TRUE(engine::SavePng(sprite, resources.path + "/Sprites/page.png", error)) << error;
+
+    World w(FixtureConfig());
+    w.services().screen = {40, 20};
+    Object* cam = w.CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    auto quad = [&](const char* name, float x, const char* picture) {
+        Object* o = w.CreateObject(name);
+        o->SetLocalPosition({x, 0, 2});
+        o->SetLocalScale({1.6f, 1.6f, 1});
+        auto* mesh = o->AddComponent<engine::MeshRenderer>();
+        mesh->SetPrimitive(engine::PrimitiveType::Quad);
+        mesh->material().texture = picture;
+    };
+    quad("Page", -1.0f, "page");
+    quad("Blank", 1.0f, "nothing");
+
+    auto context = engine::OffscreenContext::Create(error);
+    ASSERT_TRUE(context) << error;
+    engine::Renderer renderer(resources.path, &w.log());
+    const std::optional<engine::Picture> shot = renderer.Capture(w, error);
+    ASSERT_TRUE(shot) << error;
+    // The camera looks along +Z, so world -X is the screen's left: the page spans about
+    // x 4..17 and y 3..16, the blank quad x 23..36.
+    const auto topLeft = PixelAt(*shot, 7, 6), topRight = PixelAt(*shot, 14, 6);
+    const auto lowLeft = PixelAt(*shot, 7, 13), lowRight = PixelAt(*shot, 14, 13);
+    EXPECT_GT(topLeft[1], 240);
+    EXPECT_LT(topLeft[0], 15);
+    EXPECT_LT(std::max({topRight[0], topRight[1], topRight[2]}), 15);
+    EXPECT_LT(std::max({lowLeft[0], lowLeft[1], lowLeft[2]}), 15);
+    EXPECT_GT(lowRight[0], 240);
+    EXPECT_LT(lowRight[1], 15);
+    const auto blank = PixelAt(*shot, 30, 10);
+    EXPECT_EQ(blank[0], blank[2]) << "a grey quad";
+    EXPECT_LT(blank[0], 200) << "shaded: only the ambient light reaches a face the light passes edge-on";
+    EXPECT_EQ(w.log().CountContaining("sprite \"nothing\" is missing"), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/audio_source.h"
 #include "engine/locale.h"
 #include "engine/text.h"
+#include "engine/ui_input.h"
 #include "engine/ui_widgets.h"
 #include "extras/how_to_play.h"
 #include "extras/language_board.h"
@@ -62,6 +63,40 @@ TEST_F(SoundBoardTest, SlidersActAtOnceAndAreStoredOnlyOnClose) {
     EXPECT_FLOAT_EQ(memoryStore().GetFloat(Key::MusicVolume), 0.5f);
     EXPECT_FLOAT_EQ(memoryStore().GetFloat(Key::EffectVolume), 0.25f);
     EXPECT_FALSE(memoryStore().HasUnsavedChanges());
+}
+
+TEST_F(SoundBoardTest, AFingerDragsTheKnobAndTheValueItLeavesIsStoredOnClose) {
+    Start();
+    state().effectVolume = 0.5f;
+    Send("DispSoundBoard");
+    engine::Slider* slider = Slider("EffectVolumeSlider");
+    const engine::RectTransform* handle = slider->m_HandleRect.get();
+    const engine::RectTransform* fill = slider->m_FillRect.get();
+    ASSERT_TRUE(handle && fill) << "the value shows on a knob and a fill";
+    EXPECT_FLOAT_EQ(handle->anchorMin().x, 0.5f) << "the shown volume, before any change";
+    EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.5f);
+
+    const engine::UiRect bar = *slider->GetComponent<engine::RectTransform>()->ScreenRect();
+    auto at = [&](float t) { return glm::vec2(bar.x + t * bar.width, bar.y + bar.height * 0.5f); };
+    engine::ui::Pointer finger;
+    ASSERT_TRUE(finger.Press(world(), at(0.5f)).delivered);
+    EXPECT_TRUE(finger.Move(world(), at(0.8f)).delivered);
+    EXPECT_TRUE(finger.Move(world(), at(0.2f)).delivered);
+    EXPECT_TRUE(finger.Move(world(), at(1.4f)).delivered) << "past the end the knob stays at the end";
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    finger.Move(world(), at(0.7f));
+    finger.Release(world(), at(0.7f));
+    EXPECT_FALSE(finger.Move(world(), at(0.1f)).delivered) << "a lifted finger drags nothing";
+    EXPECT_NEAR(slider->value(), 0.7f, 1e-4f);
+    EXPECT_NEAR(state().effectVolume, 0.7f, 1e-4f);
+    EXPECT_NEAR(Effects()->volume(), 0.7f, 1e-4f);
+    EXPECT_NEAR(handle->anchorMin().x, 0.7f, 1e-4f);
+    EXPECT_NEAR(fill->anchorMax().x, 0.7f, 1e-4f);
+
+    ASSERT_TRUE(Tap("SoundBoard/CloseButton"));
+    Wait(0.25f);
+    EXPECT_EQ(Board("SoundBoard"), nullptr);
+    EXPECT_NEAR(memoryStore().GetFloat(Key::EffectVolume), 0.7f, 1e-4f);
 }
 
 TEST_F(SoundBoardTest, LeavingWithoutClosingLosesTheNewVolumeAtTheNextStart) {

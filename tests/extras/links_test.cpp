@@ -191,12 +191,15 @@ TEST_F(LinksTest, LayerButtonsOpenTheirAddressesAndAnUnsetOneOpensNothing) {
         {std::string(kClear) + "MyAdsBannerButton", promoted},
     };
     for (const Case& c : cases) {
+        // One layer shows at a time, as in play: the title's canvases lie over the clear layer's.
+        title->SetActive(c.path.rfind("CanvasUI/TitleUIObj/", 0) == 0);
         EXPECT_TRUE(Tap(c.path)) << c.path;
         EXPECT_EQ(Opened(), c.opens) << c.path;
     }
     EXPECT_TRUE(sounds.empty());
     EXPECT_FALSE(world().log().Contains("ERROR"));
 
+    title->SetActive(true);
     world().services().settings.erase("lineAccountUrl");
     EXPECT_TRUE(Tap(std::string(kTitle) + "LineObj"));
     EXPECT_TRUE(Opened().empty());

@@ -190,7 +190,7 @@ protected:
         game::WipeAndStartNewGame(world());
         Wait(2.0f);
         game::ApplicationController::SaveEventInfoProc(5);
-        world().SendToTag("ItemController", "GetItem", 7);
+        world().SendToTag("ItemController", "GetAgainItem", 7);  // held, and no close-up left open over the title
         Send("DispTitle");
         Step();
         Send("DispNewGameKakuninBoard");

@@ -206,9 +206,9 @@ TEST_F(TitleTest, LayoutFollowsTheScreenShape) {
         bool onAspect919, onAspect12, onAspect34;
         glm::vec3 title, buttons, row, ads, maker, logo, line;
     } cases[] = {
-        {"9:19", true, false, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {29, 70, 0},
+        {"9:19", true, false, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {0, 70, 0},
          {193, 371, 0}},
-        {"1:2", false, true, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {29, 70, 0},
+        {"1:2", false, true, false, {0, 5, 0}, {0, -250, 0}, {0, -350, 0}, {0, 470, 0}, {0, -500, 0}, {0, 70, 0},
          {193, 371, 0}},
         // Other shapes leave the messenger banner where the layer's data puts it.
         {"3:4", false, false, true, {0, 0, 0}, {0, -180, 0}, {0, -290, 0}, {0, 420, 0}, {0, -420, 0}, {0, 33, 0},
@@ -409,7 +409,8 @@ TEST_F(TitleSceneTest, NewGameMenuAndContinueThroughTheButtons) {
     ASSERT_TRUE(Tap("GameUIObj/GameUICanvas/MenuObj/MenuButton"));
     EXPECT_EQ(Ui("PanelCanvas")->ChildCount(), 1u);
 
-    world().SendToTag("UIController", "DispTitle");
+    ASSERT_TRUE(Tap("PanelCanvas/MenuBoard/GoTitleButton"));
+    Step(kPunchFrames);
     EXPECT_TRUE(Ui("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/LoadButton")->activeInHierarchy());
     EXPECT_FALSE(Ui("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/StartButton")->activeInHierarchy());
     ASSERT_TRUE(Tap("TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/LoadButton"));

@@ -39,6 +39,9 @@ std::vector<View> Views() {
     views.push_back({"screen-first", "en", kStart});
     views.push_back({"item-closeup", "en", std::string(kStart) + "send ItemController GetItem 2\nsettle\n"});
     views.push_back({"press-unit", "en", std::string(kStart) + "send PanelWall OnScreenButton 104\nsettle\n"});
+    // Two clue views whose information is drawn: the rocket poster and the loft's cards.
+    views.push_back({"clue-poster", "en", std::string(kStart) + "send PanelWall OnScreenButton 109\nsettle\n"});
+    views.push_back({"clue-cards", "en", std::string(kStart) + "send PanelWall OnScreenButton 155\nsettle\n"});
     views.push_back({"menu-board", "de",
                      std::string(kStart) + "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/MenuButton\nsettle\n"});
     // The longest how-to-play page, in a language whose words run long.
@@ -46,6 +49,26 @@ std::vector<View> Views() {
                      "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleMenuButtonObj/HowToPlayButton\nsettle\n"
                      "tap CanvasUI/PanelCanvas/HowToPlayBoard/RightButton\nsettle\n"
                      "tap CanvasUI/PanelCanvas/HowToPlayBoard/RightButton\nsettle\n"});
+    // Two drawn clues of the clock room and the tower: the clock's signed hands and the
+    // socket plaque's colours.
+    views.push_back({"clock-closeup", "en", std::string(kStart) + "send PanelWall OnScreenButton 611\nsettle\n"});
+    views.push_back({"socket-plaque", "en", std::string(kStart) + "send PanelWall OnScreenButton 833\nsettle\n"});
+    // Two drawn clues of the garden and the stairs: the statue's plaque of faces and
+    // poses, and the mouse's letter, opened on the stairs, turned to the page that shows the
+    // word box.
+    views.push_back({"statue-plaque", "en", std::string(kStart) + "send PanelWall OnScreenButton 313\nsettle\n"});
+    views.push_back({"letter-page", "en",
+                     std::string(kStart) + "send PanelWall OnScreenButton 561\nsettle\nsend ItemController GetItem 24\nsettle\n"
+                                           "tap CanvasUI/ItemCanvas/ZoomItemCameraBoard/ItemArea\nwait 1\nsettle\n"});
+    // The all-done hint page (every step skipped, the game continued) in three scripts:
+    // right to left, without spaces, and long Cyrillic words.
+    const std::string allDone = std::string(kStart) +
+                                "send UIController DispTestSkipBoard\nsettle\n"
+                                "tap CanvasUI/PanelCanvas/TestSkipBoard/P1Obj/NextButton\nsettle\n"
+                                "tap CanvasUI/PanelCanvas/TestSkipBoard/P2Obj/SkipButton38\nsettle\n"
+                                "tap CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/LoadButton\nsettle\n"
+                                "tap CanvasUI/GameUIObj/GameUICanvas/MenuObj/HintButton\nsettle\n";
+    for (const char* lang : {"ja", "ar", "ru"}) views.push_back({std::string("hint-") + lang, lang, allDone});
     return views;
 }
 

@@ -16,7 +16,14 @@ protected:
     }
     engine::Object* Coffee() const { return cupObj->Find("Coffee"); }
     engine::Object* Surface() const { return cupObj->Find("Surface"); }
-    float SurfaceAlpha() const { return Surface()->GetComponent<engine::MeshRenderer>()->material().color.a; }
+    engine::Color SurfaceColor() const { return Surface()->GetComponent<engine::MeshRenderer>()->material().color; }
+    float SurfaceAlpha() const { return SurfaceColor().a; }
+    // The coffee's own colour, whatever the alpha.
+    static constexpr engine::Color kCoffee{0.4f, 0.25f, 0.1f, 1.0f};
+    bool CoffeeColoured() const {
+        const engine::Color c = SurfaceColor();
+        return c.r == kCoffee.r && c.g == kCoffee.g && c.b == kCoffee.b;
+    }
     bool Has(const char* name) const { return cupObj->Find(name) != nullptr; }
 
     engine::Object* cupObj = nullptr;
@@ -39,6 +46,7 @@ TEST_F(CoffeeCupTest, PouringTiltsThePotFillsTheCupFadesTheSurfaceInAndMovesOn) 
     EXPECT_LT(Coffee()->localScale().y, 0.2f);
     EXPECT_TRUE(Surface()->activeSelf());
     EXPECT_FLOAT_EQ(SurfaceAlpha(), 0.0f);
+    EXPECT_TRUE(CoffeeColoured());
     EXPECT_EQ(calls, std::vector<std::string>{"AudioMixerController.PlaySosoguCoffeeSound"});
     Wait(3.05f);  // 4 s: full, the pot and the pouring steam gone, the steam above the cup
     EXPECT_EQ(Coffee()->localScale(), glm::vec3(1.0f));
@@ -49,6 +57,7 @@ TEST_F(CoffeeCupTest, PouringTiltsThePotFillsTheCupFadesTheSurfaceInAndMovesOn) 
     EXPECT_EQ(Count("PanelWall.OnScreenButton 627"), 0);
     Wait(0.2f);
     EXPECT_FLOAT_EQ(SurfaceAlpha(), 1.0f);
+    EXPECT_TRUE(CoffeeColoured()) << "the fade leaves the coffee's colour";
     EXPECT_EQ(Count("PanelWall.OnScreenButton 627"), 1);
     EXPECT_FALSE(state().eventInfo[63]) << "the pour sets no event";
     EXPECT_TRUE(NoErrors());
@@ -56,7 +65,7 @@ TEST_F(CoffeeCupTest, PouringTiltsThePotFillsTheCupFadesTheSurfaceInAndMovesOn) 
 
 TEST_F(CoffeeCupTest, ContinuingAfterThePourShowsTheFullCupWithItsSteamAndNoPot) {
     state().eventInfo[63] = true;
-    Surface()->GetComponent<engine::MeshRenderer>()->material().color = {1, 1, 1, 0};
+    Surface()->GetComponent<engine::MeshRenderer>()->material().color.a = 0.0f;
     InitShikake();
     InitShikake();
     Step();
@@ -64,6 +73,7 @@ TEST_F(CoffeeCupTest, ContinuingAfterThePourShowsTheFullCupWithItsSteamAndNoPot)
     EXPECT_EQ(Coffee()->localScale(), glm::vec3(1.0f));
     EXPECT_TRUE(Surface()->activeSelf());
     EXPECT_FLOAT_EQ(SurfaceAlpha(), 1.0f);
+    EXPECT_TRUE(CoffeeColoured());
     ASSERT_TRUE(cup->m_EffSteamObj);
     EXPECT_EQ(cup->m_EffSteamObj->position(), glm::vec3(8.1617f, 7.5768f, -55.991f));
     int steams = 0;

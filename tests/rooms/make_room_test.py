@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """The room generator on a small golden description and on broken ones."""
+import contextlib
 import copy
+import importlib.machinery
+import importlib.util
+import io
 import json
 import os
 import shutil
@@ -12,14 +16,37 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TOOL = os.path.join(ROOT, "scripts", "make-room")
+TEXTS_TOOL = os.path.join(ROOT, "scripts", "room-texts")
 GOLDEN = os.path.join(ROOT, "tests", "fixtures", "room-description")
+LANGUAGES = ("en", "ja", "zh-CN", "zh-TW", "ko", "es", "de", "fr", "ru", "it", "pt", "ar")
 
 
-def run(*args):
-    return subprocess.run([sys.executable, TOOL, *args], capture_output=True, text=True)
+def run(*args, tool=TOOL):
+    """The generator on a fixture, whose texts are English only."""
+    extra = ["--english-only"] if tool == TOOL else []
+    return subprocess.run([sys.executable, tool, *args, *extra], capture_output=True, text=True)
 
 
-class MakeRoomTest(unittest.TestCase):
+def make_room_module():
+    loader = importlib.machinery.SourceFileLoader("make_room_under_test", TOOL)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+def run_requiring_all_languages(*args):
+    """make-room with its switch for complete translations turned on: (exit code, stderr)."""
+    module = make_room_module()
+    module.REQUIRE_ALL_LANGUAGES = True
+    err = io.StringIO()
+    with contextlib.redirect_stderr(err):
+        code = module.main(list(args))
+    return code, err.getvalue()
+
+
+class RoomFixture(unittest.TestCase):
+    """A copy of the golden description and an output folder holding what the generator keeps."""
+
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="make-room-test-")
         self.room = os.path.join(self.tmp, "room")
@@ -45,6 +72,15 @@ class MakeRoomTest(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as f:
             json.dump(data, f)
 
+    def room_files(self):
+        files = {}
+        for name in sorted(os.listdir(self.room)):
+            with open(os.path.join(self.room, name), encoding="utf-8") as f:
+                files[name] = f.read()
+        return files
+
+
+class MakeRoomTest(RoomFixture):
     def test_golden_output_and_check(self):
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -91,6 +127,7 @@ class MakeRoomTest(unittest.TestCase):
             ("zone-a.json", lambda d: d["screens"][0]["targets"][0].update(over="Nowhere"), "no described object 'Nowhere'"),
             ("zone-a.json", lambda d: d["screens"][1].pop("back"), "locked exactly when"),
             ("zone-a.json", lambda d: d["objects"][0].update(shape="cone"), "unknown shape 'cone'"),
+            ("zone-a.json", lambda d: d["objects"][0].update(shape="sphere", picture="Sign"), "a picture is laid on a quad"),
             ("zone-a.json", lambda d: d["screens"].append(copy.deepcopy(d["screens"][1])), "described twice"),
             ("steps.json", lambda d: d["steps"].pop(), "37 steps"),
             ("steps.json", lambda d: d["steps"][4].update(events=[6]) or d["steps"][5].update(events=[5]),
@@ -102,6 +139,10 @@ class MakeRoomTest(unittest.TestCase):
             ("hints.json", lambda d: d["sets"][1].append({"colour": 1}), "the fifth field holds only"),
             ("hints.json", lambda d: d["sets"][1].__setitem__(3, ["a", "b"]) or d["sets"][1].append({"answerScreens": [100]}),
              "answerScreens names 1 camera rows for 2 pages"),
+            ("hints.json", lambda d: d["sets"][1][2].__setitem__(0, {"en": "Hint.", "jp": "ヒント"}),
+             "hint 1 page 1: unknown language code(s) jp"),
+            ("hints.json", lambda d: d["sets"][1].__setitem__(3, {"ja": "答え"}), "answer 1 page 1: a text needs its English"),
+            ("zone-a.json", lambda d: d["screens"][1]["texts"][0].update(text={"en": 12}), "a text is a string or an object"),
         ]
         for name, change, message in cases:
             with self.subTest(message):
@@ -284,6 +325,109 @@ class MakeRoomTest(unittest.TestCase):
         r = run("--room", self.room, "--out", self.out)
         self.assertEqual(r.returncode, 2)
         self.assertIn("poses for 2 pages, the set has 1", r.stderr)
+
+
+class RoomTextsTest(RoomFixture):
+    """Room texts in several languages: the generator's terms, its switch for complete
+    translations, and the translators' export and import."""
+
+    def test_languages_beside_each_other_become_one_term_each(self):
+        self.edit("zone-a.json", lambda d: d["screens"][1]["texts"][0].update(text={"ja": "コード 12", "en": "CODE 12"}))
+        self.edit("hints.json", lambda d: d["sets"][0].__setitem__(3, {"en": "Nothing left.", "de": "Nichts mehr.", "fr": ""}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        terms = self.load("Locale/terms.json")["terms"]
+        # In the languages' order, an empty translation left out (the game shows English there).
+        self.assertEqual(list(terms["Room/Screen101_1"].items()), [("en", "CODE 12"), ("ja", "コード 12")])
+        self.assertEqual(terms["Answer/Answer0_1"], {"en": "Nothing left.", "de": "Nichts mehr."})
+        self.assertEqual(terms["Hint/Hint1_1"], {"en": "Hint 1."})
+        self.assertEqual(terms["TitleStartButton"], {"en": "START", "ja": "はじめから"})  # not a room term: kept
+
+    def test_the_switch_names_every_term_missing_a_language(self):
+        self.assertEqual(run("--room", self.room, "--out", self.out).returncode, 0)
+        # Off, English alone passes; on, every room term is named with what it lacks.
+        self.assertEqual(run("--check", "--room", self.room, "--out", self.out).returncode, 0)
+        code, err = run_requiring_all_languages("--check", "--room", self.room, "--out", self.out)
+        self.assertEqual(code, 2)
+        self.assertIn("Room/Screen101_1: " + ", ".join(LANGUAGES[1:]), err)
+        self.assertIn("Hint/Hint38_1:", err)
+        self.assertIn("Answer/Answer0_1:", err)
+
+        def full(text):
+            return {lang: f"{text} ({lang})" for lang in LANGUAGES}
+
+        def translate_hints(d):
+            for row in d["sets"]:
+                row[2] = [full(t) for t in row[2]]
+                row[3] = full(row[3])
+        self.edit("hints.json", translate_hints)
+        self.edit("zone-a.json", lambda d: d["screens"][1]["texts"][0].update(text=full("CODE 12")))
+        self.assertEqual(run_requiring_all_languages("--room", self.room, "--out", self.out)[0], 0)
+        self.assertEqual(run_requiring_all_languages("--check", "--room", self.room, "--out", self.out)[0], 0)
+        # One language emptied in one page is named alone.
+        self.edit("hints.json", lambda d: d["sets"][5][2][0].update(ko=""))
+        code, err = run_requiring_all_languages("--check", "--room", self.room, "--out", self.out)
+        self.assertEqual(code, 2)
+        self.assertIn("1 room term(s)", err)
+        self.assertIn("Hint/Hint5_1: ko", err)
+
+    def test_export_and_import_of_one_language(self):
+        exported = os.path.join(self.tmp, "en.json")
+        r = run("--room", self.room, "export", exported, tool=TEXTS_TOOL)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(exported, encoding="utf-8") as f:
+            english = json.load(f)
+        self.assertEqual((english["Room/Screen101_1"], english["Hint/Hint0_1"], english["Answer/Answer3_1"]),
+                         ("CODE 12", "Done.", "Answer 3."))
+        self.assertEqual(len(english), 1 + 2 * 39)
+
+        def write(name, data):
+            path = os.path.join(self.tmp, name)
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(data, f, ensure_ascii=False)
+            return path
+
+        hints_before = self.room_files()["hints.json"]
+        # Two files of one language; the second row's lines are left as they were written.
+        r = run("--room", self.room, "import", "ja", write("a.json", {"Room/Screen101_1": "コード\u00a012"}),
+                write("b.json", {"Hint/Hint0_1": "完了。", "Answer/Answer0_1": "もう何もない。"}), tool=TEXTS_TOOL)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Hint/Hint1_1", r.stderr)          # reported: no ja text yet
+        self.assertNotIn("Hint/Hint0_1", r.stderr)
+        hints_after = self.room_files()["hints.json"]
+        self.assertEqual(hints_after.split("[1, 101,", 1)[1], hints_before.split("[1, 101,", 1)[1])
+        row = json.loads(hints_after)["sets"][0]
+        self.assertEqual((row[2], row[3]), ([{"en": "Done.", "ja": "完了。"}], {"en": "Nothing left.", "ja": "もう何もない。"}))
+        r = run("--room", self.room, "--out", self.out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # An invisible character (here a no-break space) is written as an escape, and works as itself.
+        self.assertIn('"ja": "コード\\u00a012"', self.room_files()["zone-a.json"])
+        self.assertEqual(self.load("Locale/terms.json")["terms"]["Room/Screen101_1"], {"en": "CODE 12", "ja": "コード\u00a012"})
+        # A second language joins the first; importing the same file again changes nothing.
+        self.assertEqual(run("--room", self.room, "import", "ar", write("c.json", {"Hint/Hint0_1": "تم."}),
+                             tool=TEXTS_TOOL).returncode, 0)
+        once = self.room_files()["hints.json"]
+        self.assertEqual(json.loads(once)["sets"][0][2], [{"en": "Done.", "ja": "完了。", "ar": "تم."}])
+        run("--room", self.room, "import", "ar", os.path.join(self.tmp, "c.json"), tool=TEXTS_TOOL)
+        self.assertEqual(self.room_files()["hints.json"], once)
+
+    def test_import_refuses_what_it_cannot_place_and_writes_nothing(self):
+        before = self.room_files()
+        cases = [
+            ("ja", {"Hint/Hint0_1": "完了。", "Hint/Hint99_1": "?"}, "Hint/Hint99_1: not a room text"),
+            ("ja", {"Hint/Hint0_1": ""}, "Hint/Hint0_1: the text is empty"),
+            ("en", {"Hint/Hint0_1": "Done!"}, "'en' is not one of the languages"),
+            ("xx", {"Hint/Hint0_1": "?"}, "'xx' is not one of the languages"),
+        ]
+        for lang, data, message in cases:
+            with self.subTest(message):
+                path = os.path.join(self.tmp, "t.json")
+                with open(path, "w", encoding="utf-8") as f:
+                    json.dump(data, f, ensure_ascii=False)
+                r = run("--room", self.room, "import", lang, path, tool=TEXTS_TOOL)
+                self.assertEqual(r.returncode, 2)
+                self.assertIn(message, r.stderr)
+                self.assertEqual(self.room_files(), before)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // The two answer sets that pose the room themselves, opened on the game's own board:
-// the test-tube sliders at their solution heights and the bed board's dials turned page
+// the test-tube sliders at their solution heights and the bed board's dials set page
 // by page, each put back as it stood when the board closes.
 #include "rooms/pages_60_72.h"
 
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(AnswerPagesTest, AnswerSeventyTwoZeroesTheDialsTurnsThemByPageAndPutsThemBack) {
+TEST_F(AnswerPagesTest, AnswerSeventyTwoSetsOneMoreScrewEachPageAndPutsThemBack) {
     std::array<glm::quat, 4> before;
     for (int n = 1; n <= 4; ++n) {
         ASSERT_NE(Dial(n), nullptr);
@@ -49,16 +49,21 @@ TEST_F(AnswerPagesTest, AnswerSeventyTwoZeroesTheDialsTurnsThemByPageAndPutsThem
     }
     auto* set = Open<ZelAnswer72>(72);
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->m_LastPageNo, 15) << "sixteen pages";
-    for (int n = 1; n <= 4; ++n) EXPECT_NEAR(DialZ(Dial(n)), 0.0f, 1e-3f);
-    for (int i = 0; i < 3; ++i) Turn(set, +1);
-    EXPECT_NEAR(DialZ(Dial(1)), 45.0f, 1e-3f);
+    ASSERT_EQ(set->m_LastPageNo, 4) << "a page for the chart, then one per screw";
+    // Per page, the four screws as the page shows them: each later page adds one answer.
+    const std::array<std::array<float, 4>, 5> shown{{
+        {0, 0, 0, 0}, {45, 0, 0, 0}, {45, 135, 0, 0}, {45, 135, 0, 0}, {45, 135, 0, 90}}};
+    for (int page = 0; page <= 4; ++page) {
+        if (page > 0) Turn(set, +1);
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_NEAR(DialZ(Dial(n)), shown[static_cast<std::size_t>(page)][static_cast<std::size_t>(n - 1)], 1e-3f)
+                << "page " << page << ", screw " << n;
+        }
+    }
     Turn(set, -1);
-    EXPECT_NEAR(DialZ(Dial(1)), 0.0f, 1e-3f) << "shown again by the left arrow, the page sets its dial again";
-    while (set->m_PageNo < 15) Turn(set, +1);
+    Turn(set, -1);
     EXPECT_NEAR(DialZ(Dial(2)), 135.0f, 1e-3f);
-    EXPECT_NEAR(DialZ(Dial(3)), 0.0f, 1e-3f);
-    EXPECT_NEAR(DialZ(Dial(4)), 90.0f, 1e-3f);
+    EXPECT_NEAR(DialZ(Dial(4)), 0.0f, 1e-3f) << "shown again by the left arrow, a page undoes the screws set after it";
     Close(72);
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(Dial(n)->localRotation(), before[static_cast<std::size_t>(n - 1)]) << n;
 }

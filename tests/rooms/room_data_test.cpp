@@ -4,6 +4,8 @@
 // the game's own scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "core/camera_pos.h"
+#include "engine/locale.h"
 #include "extras/hint.h"
 #include "support/game_fixture.h"
 
@@ -141,6 +144,146 @@ TEST(RoomDataTest, HintZeroAndEveryOrderEventHaveBothPageSets) {
     for (int n : hints) {
         EXPECT_TRUE(fs::exists(kResources / "Hint" / ("Hint" + std::to_string(n) + ".json"))) << n;
         EXPECT_TRUE(fs::exists(kResources / "Answer" / ("Answer" + std::to_string(n) + ".json"))) << n;
+    }
+}
+
+// Every lock of the room with the ways a screen could spell its answer, and the screens
+// that hold its clue (the lock's own screen among them). A clue is a picture that needs a
+// step of thought; a screen text that states the answer outright gives the lock away.
+struct LockAnswer {
+    const char* lock;
+    int screen;                        // the lock's screen, 0 for the bottle's close-up
+    std::string ango;                  // the lock's own answer as its unit holds it, "" when not a code
+    std::vector<std::string> spelled;  // the answer as a text could write it
+    std::vector<int> clues;
+};
+
+const std::vector<LockAnswer>& Locks() {
+    static const std::vector<LockAnswer> locks = {
+        {"rocket buttons", 104, "31452", {"3 1 4 5 2", "green red blue white yellow"}, {104, 109}},
+        {"digit box", 121, "241", {"2 4 1", "grey 2 pink 4 brown 1"}, {120, 121, 216, 217, 218}},
+        {"pillar mask", 131, "1320", {"cheese water fire heart"}, {131, 138}},
+        {"bottle rings", 0, "", {"3 1 4 1 5 2", "III I IV I V II"}, {230, 231, 232}},
+        {"wine glasses", 0, "", {"2 4 1 3"}, {233, 234, 235, 236, 238, 239}},
+        {"candle shapes", 241, "201", {"triangle star circle"}, {216, 217, 218, 241}},
+        {"tapestry dial box", 213, "4201", {"4 2 0 1", "4 times 2 times"}, {213, 243}},
+        {"dice panel", 143, "132450", {"cheese water fire wind key heart"}, {115, 143}},
+        {"card lock", 148, "3142", {"3 1 4 2", "heart 3 spade 1 diamond 4 club 2"}, {145, 148, 155}},
+        {"mouse statue", 310, "", {"right 2 left 1", "right 1 left 1", "right 2 left 2"}, {310, 313}},
+        {"pond arrows", 375, "1203", {"down left right up"}, {375, 400}},
+        {"letter wheels", 563, "STAR", {"S T A R"}, {561, 563}},
+        {"clock hands", 611, "", {"2 9 9", "2 steps", "9 steps"}, {611, 615, 616, 617}},
+        {"test tubes", 573, "15423", {"1 5 4 2 3"}, {571, 573, 578}},
+        {"screw dials", 585, "", {"1 3 0 2", "45 135 0 90"}, {579, 585}},
+        {"moon panel", 580, "", {"x x", "x x x"}, {580, 582, 583}},
+        {"chemical formula", 721, "6817", {"6 8 1 7"}, {627, 720, 721}},
+        {"memo panel", 751, "", {"X - - X", "X X X X", "1 0 0 1", "1 1 1 1"}, {750, 751, 753, 754, 755}},
+        {"energy sockets", 832, "", {"star wind water fire ice thunder", "brown green blue red"}, {832, 833}},
+    };
+    return locks;
+}
+
+// Lower-case words of letters and digits, each word framed by spaces; digits also run
+// together, so "3 - 1 - 4" and "314" read alike.
+std::string Words(const std::string& text) {
+    std::string out = " ";
+    for (unsigned char c : text) {
+        if (std::isalnum(c)) {
+            out += static_cast<char>(std::tolower(c));
+        } else if (out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    if (out.back() != ' ') out += ' ';
+    return out;
+}
+std::string Digits(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isdigit(c)) out += static_cast<char>(c);
+    }
+    return out;
+}
+// A code of digits only ("3 1 4 5 2"): matched on the digits alone.
+bool IsDigitCode(const std::string& answer) {
+    return std::all_of(answer.begin(), answer.end(), [](unsigned char c) { return std::isdigit(c) || c == ' '; });
+}
+
+bool Spells(const std::string& text, const std::string& answer) {
+    if (IsDigitCode(answer)) return Digits(text).find(Digits(answer)) != std::string::npos;
+    return Words(text).find(Words(answer)) != std::string::npos;
+}
+
+TEST(RoomDataTest, SpellingsAreMatchedAcrossSeparatorsAndCaseButNotInsideWords) {
+    EXPECT_TRUE(Spells("3 - 1 - 4 - 5 - 2", "3 1 4 5 2"));
+    EXPECT_TRUE(Spells("code 31452", "3 1 4 5 2"));
+    EXPECT_TRUE(Spells("Under them: Grey 2 - Pink 4 - brown 1", "grey 2 pink 4 brown 1"));
+    EXPECT_TRUE(Spells("III - I - IV - I - V - II", "III I IV I V II"));
+    EXPECT_FALSE(Spells("Glass 1", "2 4 1 3"));
+    EXPECT_FALSE(Spells("STARS above", "S T A R"));
+    EXPECT_FALSE(Spells("THE MASK", "cheese water fire heart"));
+}
+
+// The lock's own answer in its generated screen, letters and digits run together.
+std::string UnitAnswer(int screen) {
+    std::string answer;
+    EachSetting(ReadJson(kResources / "Screen" / ("Screen" + std::to_string(screen) + ".json")),
+                [&](const std::string& key, const json& v) {
+                    if (key != "m_Ango" && key != "m_Kaito") return;
+                    if (v.is_string()) answer = v.get<std::string>();
+                    if (v.is_array()) {
+                        for (const json& x : v) answer += std::to_string(x.get<int>());
+                    }
+                });
+    return answer;
+}
+
+TEST(RoomDataTest, NoClueScreenSpellsItsLocksAnswer) {
+    const json terms = ReadJson(kResources / "Locale" / "terms.json")["terms"];
+    ASSERT_FALSE(terms.empty());
+    for (const LockAnswer& lock : Locks()) {
+        SCOPED_TRACE(lock.lock);
+        if (!lock.ango.empty()) {
+            EXPECT_EQ(UnitAnswer(lock.screen), lock.ango) << "the table's answer is not the lock's";
+        }
+        for (int screen : lock.clues) {
+            EXPECT_TRUE(fs::exists(kResources / "Screen" / ("Screen" + std::to_string(screen) + ".json"))) << screen;
+            const std::string prefix = "Room/Screen" + std::to_string(screen) + "_";
+            for (auto it = terms.begin(); it != terms.end(); ++it) {
+                if (it.key().rfind(prefix, 0) != 0) continue;
+                for (auto lang = it.value().begin(); lang != it.value().end(); ++lang) {
+                    for (const std::string& answer : lock.spelled) {
+                        EXPECT_FALSE(Spells(lang.value().get<std::string>(), answer))
+                            << it.key() << " (" << lang.key() << ") spells \"" << answer << "\"";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The room's own texts (clues, hint and answer pages) are read in every language the
+// game offers: each room term has all twelve, none of them empty.
+TEST(RoomDataTest, EveryRoomTermIsInAllTwelveLanguages) {
+    const json terms = ReadJson(kResources / "Locale" / "terms.json")["terms"];
+    ASSERT_TRUE(terms.is_object());
+    std::size_t roomTerms = 0;
+    std::map<std::string, std::vector<std::string>> lacking;  // language -> terms without it
+    for (auto it = terms.begin(); it != terms.end(); ++it) {
+        const std::string& term = it.key();
+        if (!term.starts_with("Room/") && !term.starts_with("Hint/") && !term.starts_with("Answer/")) continue;
+        ++roomTerms;
+        for (std::string_view code : engine::Localization::Codes()) {
+            const std::string c(code);
+            if (!it.value().contains(c) || !it.value()[c].is_string() || it.value()[c].get<std::string>().empty()) {
+                lacking[c].push_back(term);
+            }
+        }
+    }
+    EXPECT_GT(roomTerms, 0u);
+    for (const auto& [code, missing] : lacking) {
+        ADD_FAILURE() << missing.size() << " of " << roomTerms << " room terms have no " << code << " text, the first "
+                      << missing.front();
     }
 }
 

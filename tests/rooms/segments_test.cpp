@@ -1,10 +1,11 @@
-// The room played by taps: each segment script of tests/rooms/scripts runs in the
+// The room played by a finger: each segment script of tests/rooms/scripts runs in the
 // headless driver twice, once from the step skipper's state of the step before it and
-// once chained from a new game through every earlier segment. Every tap must be taken
-// (save lines marked "# optional"), and at the end the events of the segment's steps
-// are set, the bar holds what the skipper's own table holds after its last step, the
-// screen is the stated one and the log has no error line but those of parts the room
-// does not have yet.
+// once chained from a new game through every earlier segment, on a 9:19 phone and on a
+// 3:4 tablet. A tap by path is a finger's tap where the widget shows, so every tap must
+// be taken by the widget it names (save lines marked "# optional"), and at the end every
+// event the skipper's own table sets in the segment's steps is set, the bar holds what
+// that table holds after its last step, the screen is the stated one and the log has no
+// error line but those of parts the room does not have yet.
 //
 // Script lines are the driver's commands. A line may end in "# optional" (its tap may
 // go unanswered), "# screen N" (the screen right after it, e.g. after a long wait) or
@@ -22,11 +23,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/application_controller.h"
-#include "extras/hint.h"
 #include "extras/test_skip_board.h"
+#include "support/screen_shapes.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ struct Segment {
     int lastStep;       // the last skipper step the script plays
     int screenNo;       // where it ends
     const char* after;  // the segment a chained run plays just before it ("" for the first)
+    std::vector<int> notOnItsRoute = {};  // events of its steps that its route leaves unset
 };
 
 // One line per segment, in play order. A segment that plays another route through the
@@ -46,7 +49,9 @@ struct Segment {
 const Segment kSegments[] = {
     {"seg01", 1, 3, 108, ""},
     {"seg02", 3, 9, 214, "seg01"},
-    {"seg03", 9, 18, 312, "seg02"},
+    // The pillar first, so the ladder goes from its start to its end in one move: the
+    // midway stop (event 21) is seg03b's route.
+    {"seg03", 9, 18, 312, "seg02", {21}},
     {"seg03b", 9, 10, 105, "seg02"},
     {"seg04", 18, 24, 614, "seg03"},
     {"seg05", 24, 33, 400, "seg04"},
@@ -58,6 +63,11 @@ const Segment kSegments[] = {
 const char* const kKnownMissing[] = {
     "no host set",   // the title's banner: a test run has no outside host
 };
+
+// A phone and a tablet: the tablet's game layer is laid out apart, and its tap layer is
+// shorter.
+using Shape = testsupport::ScreenShape;
+const Shape kShapes[] = {testsupport::kScreenShapes[0], testsupport::kScreenShapes[3]};
 
 constexpr const char* kTitle = "CanvasUI/TitleUIObj/TitleUIDynamicCanvas/TitleButtonObj/";
 constexpr const char* kSkipBoard = "CanvasUI/PanelCanvas/TestSkipBoard/";
@@ -213,9 +223,9 @@ struct Run {
 };
 
 // Runs the lines (with a state query after each "# screen" line and at the end, and
-// the log) in the driver on a fresh data folder.
+// the log) in the driver on a fresh data folder, on the screen shape.
 // seed: the driver's --seed (0: its default), which picks the statue's riddle among others.
-Run Play(std::vector<Line> lines, int seed = 0) {
+Run Play(std::vector<Line> lines, const Shape& shape, int seed = 0) {
     std::vector<Line> all;
     for (const Line& l : lines) {
         all.push_back(l);
@@ -234,8 +244,10 @@ Run Play(std::vector<Line> lines, int seed = 0) {
         std::ofstream out(scriptFile);
         for (const Line& l : all) out << l.command << "\n";
     }
-    const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " --data-dir '" + dir + "/data' --script '" +
-                            scriptFile + "'" + (seed != 0 ? " --seed " + std::to_string(seed) : "") + " 2>/dev/null";
+    const std::string cmd = std::string(ESCAPE_HEADLESS_BIN) + " --screen " + std::to_string(shape.width) + "x" +
+                            std::to_string(shape.height) + " --data-dir '" + dir +
+                            "/data' --script '" + scriptFile + "'" +
+                            (seed != 0 ? " --seed " + std::to_string(seed) : "") + " 2>/dev/null";
     Run run;
     run.lines = all;
     if (FILE* pipe = popen(cmd.c_str(), "r")) {
@@ -253,14 +265,35 @@ Run Play(std::vector<Line> lines, int seed = 0) {
     return run;
 }
 
-void Check(const Run& run, const Segment& seg, const StepTable& table) {
+bool IsTap(const std::string& command) {
+    for (const char* tap : {"tap ", "tapitem ", "tapxy ", "down ", "up "}) {
+        if (command.rfind(tap, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A tap by path must reach the handler of the widget it names: the widget's own, or the
+// one its tap goes up to when it names a picture inside a button.
+bool TakenByTheNamedWidget(const std::string& command, const json& answer) {
+    if (!answer.value("delivered", false)) return false;
+    const auto space = command.find(' ');
+    const std::string verb = command.substr(0, space);
+    if (verb != "tap" && verb != "down" && verb != "up") return true;
+    const std::string path = command.substr(space + 1);
+    const std::string handler = answer.value("handler", json()).is_string() ? answer["handler"].get<std::string>() : "";
+    return !handler.empty() && (handler == path || path.rfind(handler + "/", 0) == 0);
+}
+
+// seg: the segment played last; notSet: events of the steps played that the route taken
+// leaves unset.
+void Check(const Run& run, const Segment& seg, const StepTable& table, const std::set<int>& notSet) {
     ASSERT_EQ(run.answers.size(), run.lines.size()) << "the driver answered fewer lines than it was given";
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
         const Line& l = run.lines[i];
         const json& a = run.answers[i];
         EXPECT_FALSE(a.contains("error")) << l.where << ": " << l.command << " -> " << a.dump();
-        if (l.command.rfind("tap ", 0) == 0 && !l.optional) {
-            EXPECT_TRUE(a.value("delivered", false)) << l.where << ": " << l.command << " -> " << a.dump();
+        if (IsTap(l.command) && !l.optional) {
+            EXPECT_TRUE(TakenByTheNamedWidget(l.command, a)) << l.where << ": " << l.command << " -> " << a.dump();
         }
         if (l.command == "state" && l.screenNo != 0) {
             EXPECT_EQ(a.value("nowScreenNo", -1), l.screenNo) << l.where;
@@ -270,10 +303,9 @@ void Check(const Run& run, const Segment& seg, const StepTable& table) {
     const json& state = run.answers[run.answers.size() - 2];
     EXPECT_EQ(state.value("nowScreenNo", -1), seg.screenNo);
     const auto events = state.value("eventInfo", std::vector<int>{});
-    const auto& order = game::HintController::kHintOrder;
     for (int step = 0; step < seg.lastStep && step < static_cast<int>(table.events.size()); ++step) {
         for (int e : table.events[static_cast<std::size_t>(step)]) {
-            if (std::find(order.begin(), order.end(), e) == order.end()) continue;
+            if (notSet.count(e)) continue;
             const bool set = static_cast<std::size_t>(e) < events.size() && events[static_cast<std::size_t>(e)] != 0;
             EXPECT_TRUE(set) << "event " << e << " of step " << step + 1 << " is not set";
         }
@@ -292,18 +324,18 @@ void Check(const Run& run, const Segment& seg, const StepTable& table) {
     }
 }
 
-class SegmentTest : public ::testing::TestWithParam<Segment> {};
+class SegmentTest : public ::testing::TestWithParam<std::tuple<Segment, Shape>> {};
 
 TEST_P(SegmentTest, FromTheSkippersState) {
-    const Segment& seg = GetParam();
+    const auto& [seg, shape] = GetParam();
     std::vector<Line> lines = SkipPreamble(seg.fromSkip);
     const std::vector<Line> script = SegmentScript(seg);
     lines.insert(lines.end(), script.begin(), script.end());
-    Check(Play(lines), seg, ReadStepTable());
+    Check(Play(lines, shape), seg, ReadStepTable(), {seg.notOnItsRoute.begin(), seg.notOnItsRoute.end()});
 }
 
 TEST_P(SegmentTest, ChainedFromANewGame) {
-    const Segment& seg = GetParam();
+    const auto& [seg, shape] = GetParam();
     // The chain back to the first segment, through each one's predecessor.
     std::vector<const Segment*> chain{&seg};
     while (*chain.back()->after != '\0') {
@@ -316,13 +348,15 @@ TEST_P(SegmentTest, ChainedFromANewGame) {
     }
     ASSERT_EQ(chain.back()->fromSkip, 1) << chain.back()->name << " does not start from a new game";
     std::vector<Line> lines = NewGamePreamble();
+    std::set<int> notSet;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const std::vector<Line> back = BackToTitle();
         lines.insert(lines.end(), back.begin(), back.end());
         const std::vector<Line> script = SegmentScript(**it);
         lines.insert(lines.end(), script.begin(), script.end());
+        notSet.insert((*it)->notOnItsRoute.begin(), (*it)->notOnItsRoute.end());
     }
-    Check(Play(lines), seg, ReadStepTable());
+    Check(Play(lines, shape), seg, ReadStepTable(), notSet);
 }
 
 // The statue's riddle is drawn at every new game: the segment that solves it must do so
@@ -337,18 +371,18 @@ TEST(StatueSegment, SolvesEveryRiddle) {
         std::vector<Line> lines = SkipPreamble(seg->fromSkip);
         const std::vector<Line> script = SegmentScript(*seg);
         lines.insert(lines.end(), script.begin(), script.end());
-        const ::Run run = Play(lines, seed);
-        Check(run, *seg, ReadStepTable());
+        const ::Run run = Play(lines, kShapes[0], seed);
+        Check(run, *seg, ReadStepTable(), {seg->notOnItsRoute.begin(), seg->notOnItsRoute.end()});
         ASSERT_GE(run.answers.size(), 2u);
         riddles.insert(run.answers[run.answers.size() - 2].value("nezumiNazoPattern", -1));
     }
     EXPECT_EQ(riddles, (std::set<int>{0, 1, 2}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Room, SegmentTest, ::testing::ValuesIn(kSegments),
-                         [](const ::testing::TestParamInfo<Segment>& p) {
-                             // Test names take letters, digits and '_': "seg06-failed" runs as seg06_failed.
-                             std::string name = p.param.name;
+INSTANTIATE_TEST_SUITE_P(Room, SegmentTest, ::testing::Combine(::testing::ValuesIn(kSegments), ::testing::ValuesIn(kShapes)),
+                         [](const ::testing::TestParamInfo<std::tuple<Segment, Shape>>& p) {
+                             // Test names take letters, digits and '_': "seg06-failed" runs as seg06_failed_9x19.
+                             std::string name = std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).id;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

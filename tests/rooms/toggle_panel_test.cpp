@@ -85,18 +85,37 @@ TEST_P(TogglePanelTest, ATapTogglesOneButtonWithItsSoundAndPulseAndTwoTapsTurnIt
     Enter();
     EXPECT_TRUE(panelObj->Find("Buttons")->activeSelf()) << "the close-up look";
     EXPECT_FALSE(panelObj->Find("ButtonGrp")->activeSelf());
+    // The stand-in buttons carry their size in their scale: the pulse grows and ends on it.
+    const glm::vec3 rest = Button(1)->localScale();
+    ASSERT_NE(rest, glm::vec3(1.0f));
     screenObj->Find("CloseUp")->SendMessage("OnButton" + std::to_string(kind().firstHandler + 1));
     Step(3);
-    EXPECT_GT(Button(1)->localScale().x, 1.05f);
+    EXPECT_GT(Button(1)->localScale().x, rest.x * 1.05f);
+    EXPECT_LE(Button(1)->localScale().x, rest.x * panel->m_ScaleUpSize + 1e-6f);
+    EXPECT_NEAR(Button(1)->localScale().z / Button(1)->localScale().x, rest.z / rest.x, 1e-5f) << "uniformly";
     EXPECT_EQ(Look(1), panel->m_ButtonColor[1]);
     Step(4);
-    EXPECT_EQ(Button(1)->localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(Button(1)->localScale(), rest);
     Tap(1);
     EXPECT_TRUE(AllOff());
+    EXPECT_EQ(Button(1)->localScale(), rest);
     EXPECT_EQ(Count("AudioMixerController.PlayButtonTapSound"), 2);
     Leave();
     EXPECT_TRUE(panelObj->Find("ButtonGrp")->activeSelf()) << "the compact look once the close-up is gone";
     EXPECT_TRUE(NoErrors());
+}
+
+TEST_P(TogglePanelTest, AGameStartInTheMiddleOfAPulseLeavesTheButtonAtItsRestSize) {
+    const glm::vec3 rest = Button(2)->localScale();
+    Enter();
+    screenObj->Find("CloseUp")->SendMessage("OnButton" + std::to_string(kind().firstHandler + 2));
+    Step(3);
+    ASSERT_NE(Button(2)->localScale(), rest);
+    Leave();
+    InitShikake();
+    EXPECT_EQ(Button(2)->localScale(), rest);
+    Step(10);
+    EXPECT_EQ(Button(2)->localScale(), rest);
 }
 
 TEST_P(TogglePanelTest, AWrongOkTurnsEveryButtonOffEvenWithTheRightPatternBeforeTheClues) {

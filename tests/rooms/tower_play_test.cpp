@@ -1,10 +1,13 @@
 // The finale in the game's scene, from the stand's energy button to each ending, and
 // the way back after the failed one: title, continue, rearrange the sockets, clear.
+#include <algorithm>
+
 #include "core/application_controller.h"
 #include "core/const.h"
 #include "extras/hint.h"
 #include "extras/page_set.h"
 #include "engine/ui_input.h"
+#include "engine/ui_layout.h"
 #include "support/error_lines.h"
 #include "support/game_fixture.h"
 
@@ -96,9 +99,10 @@ TEST_F(TowerPlayTest, AfterTheFailedEndingTheSocketsCanBeRearrangedAndTheFinaleP
 }
 
 // The memory cards' page sets, opened as the hint button and the answer button open
-// them: each card of the six pairs face up once over the answer's fifteen pages, the
-// hint's last pages show the first pair, and closing gives the room view its compact
-// panel back.
+// them: each page's text box keeps clear of every card of the cards' close-up, each
+// page shows the card it names face up (one more card up on every page that names one,
+// none taken back), the hint's last pages show the first pair, and closing gives the
+// room view its compact panel back.
 TEST_F(TowerPlayTest, MemoryCardPagesTurnThePairsAndGiveThePanelBack) {
     for (int e : game::HintController::kHintOrder) {
         if (e == 92) break;
@@ -115,23 +119,48 @@ TEST_F(TowerPlayTest, MemoryCardPagesTurnThePairsAndGiveThePanelBack) {
     struct Case {
         const char* open;
         const char* board;
-        int pages;
+        std::vector<int> upPerPage;  // how many cards are face up on each page
         std::vector<int> upAtEnd;
     };
-    const Case cases[] = {{"DispHintBoard", "HintBoard/Hint92", 7, {0, 6}},
-                          {"DispAnswerBoard", "AnswerBoard/Answer92", 15, {0, 6, 3, 4, 7, 9, 2, 11, 1, 10, 5, 8}}};
+    const Case cases[] = {
+        {"DispHintBoard", "HintBoard/Hint92", {0, 0, 0, 0, 1, 2, 2}, {0, 6}},
+        {"DispAnswerBoard", "AnswerBoard/Answer92", {3, 4, 4, 5, 6, 6, 7, 8, 8, 9, 10, 10, 11, 12, 12},
+         {0, 6, 3, 4, 7, 9, 2, 11, 1, 10, 5, 8}}};
+    auto upCount = [&] {
+        int n = 0;
+        for (int i = 0; i < 12; ++i) n += up(i) ? 1 : 0;
+        return n;
+    };
+    world().SendToTag("PanelWall", "OnScreenButton", engine::Value(810));
+    Step(60);
+    float cardsTop = -1e9f;  // the highest edge of any card's tap area on the close-up
+    for (int n = 1; n <= 12; ++n) {
+        engine::Object* b = world().Find(std::string(kCanvas) + "Screen810/Unit/GrpButtonObj/Button" + std::to_string(n));
+        ASSERT_NE(b, nullptr) << n;
+        cardsTop = std::max(cardsTop, b->localPosition().y + b->GetComponent<engine::RectTransform>()->sizeDelta().y / 2);
+    }
+    world().SendToTag("PanelWall", "OnScreenButton", engine::Value(805));  // the pages open over the room view
+    Step(60);
     for (const Case& c : cases) {
         world().SendToTag("UIController", c.open);
         Step(30);
         engine::Object* setObj = world().Find(std::string("CanvasUI/PanelCanvas/") + c.board);
         ASSERT_NE(setObj, nullptr) << c.board;
         auto* set = setObj->GetComponent<game::PageSet>();
-        EXPECT_FALSE(panel->Find("PanelGrp")->activeSelf()) << c.board;  // the separate cards show
-        for (int page = 1; page < c.pages; ++page) {
-            set->OnRightButton();
-            Step(15);
+        for (const auto& page : set->m_PageObj) {
+            const float bottom = page->localPosition().y - page->GetComponent<engine::RectTransform>()->sizeDelta().y / 2;
+            EXPECT_GT(bottom, cardsTop) << c.board << " " << page->name() << ": its text covers cards";
         }
-        EXPECT_EQ(set->m_PageNo, c.pages - 1) << c.board;
+        EXPECT_FALSE(panel->Find("PanelGrp")->activeSelf()) << c.board;  // the separate cards show
+        const int pages = static_cast<int>(c.upPerPage.size());
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) {
+                set->OnRightButton();
+                Step(15);
+            }
+            EXPECT_EQ(upCount(), c.upPerPage[static_cast<std::size_t>(page)]) << c.board << " page " << page;
+        }
+        EXPECT_EQ(set->m_PageNo, pages - 1) << c.board;
         for (int i : c.upAtEnd) EXPECT_TRUE(up(i)) << c.board << " card " << i;
         world().FindWithTag(std::string(c.board).substr(0, std::string(c.board).find('/')))->SendMessage("CloseProc");
         Step(30);

@@ -14,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/services.h"
 #include "engine/ui.h"
+#include "engine/ui_widgets.h"
 #include "rooms/zoom_item_wine_bottle_board.h"
 #include "support/game_fixture.h"
 
@@ -52,6 +53,15 @@ protected:
                 Step(9);  // one eighth of a second and a frame to spare
             }
         }
+    }
+    // The numbers shown over the six buttons, left to right.
+    std::string Numbers() {
+        std::string shown;
+        for (int i = 1; i <= Board::DIAL_COUNT; ++i) {
+            const std::string path = "ShikakeUI/GrpTextObj/Text" + std::to_string(i);
+            shown += Part(path.c_str())->GetComponent<engine::Text>()->text();
+        }
+        return shown;
     }
     int Plays(const std::string& clip) {
         int n = 0;
@@ -103,6 +113,7 @@ TEST_F(WineBottleBoardTest, ADialTurnsAStepAboutItsOwnYHoldingTheInputLock) {
     ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/Button3"));
     EXPECT_TRUE(state().onMoveLock);
     EXPECT_EQ(state().shikakePass["Dial6"], "001000");
+    EXPECT_EQ(Numbers(), "001000");  // the number changes with the tap, before the turn ends
     EXPECT_EQ(Plays("DialSwitchSound"), clicks + 1);
     ASSERT_TRUE(Tap("ShikakeUI/GrpButtonObj/Button4"));  // dropped: a dial turns
     EXPECT_EQ(state().shikakePass["Dial6"], "001000");
@@ -205,6 +216,7 @@ TEST_F(WineBottleBoardTest, ABoardGoneInTheSecondAfterTheRightDialsLeavesTheOpen
 
 TEST_F(WineBottleBoardTest, ClosingGivesTheCellBackAndTheDialsAreKeptForTheNextOpening) {
     Dial({2, 0, 0, 0, 0, 7});
+    EXPECT_EQ(Numbers(), "200007");
     Close();
     EXPECT_EQ(board(), nullptr);
     EXPECT_FALSE(itemCameraGrp->activeSelf());
@@ -218,6 +230,7 @@ TEST_F(WineBottleBoardTest, ClosingGivesTheCellBackAndTheDialsAreKeptForTheNextO
     Step();
     ASSERT_NE(board(), nullptr);
     EXPECT_EQ(board()->positions(), (std::vector<int>{2, 0, 0, 0, 0, 7}));
+    EXPECT_EQ(Numbers(), "200007");  // a dial past the last step is read back as it stands
     const glm::quat two = glm::quat(glm::radians(glm::vec3(0.0f, -90.0f, 0.0f)));
     EXPECT_NEAR(std::abs(glm::dot(board()->dial(0)->localRotation(), two)), 1.0f, 1e-4f);
     const glm::quat seven = glm::quat(glm::radians(glm::vec3(0.0f, -315.0f, 0.0f)));

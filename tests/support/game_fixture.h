@@ -23,13 +23,33 @@ struct WorldOptions {
     std::uint64_t seed = 7;
 };
 
+// A world with in-memory services on the given screen, attached as the game's world.
+inline std::unique_ptr<engine::World> MakeTestWorld(const WorldOptions& o,
+                                                    std::unique_ptr<engine::SettingsStore> store = nullptr) {
+    auto world = std::make_unique<engine::World>(engine::WorldConfig{o.resources, o.seed});
+    auto& s = world->services();
+    s.screen = {o.width, o.height};
+    s.inEditor = o.inEditor;
+    s.systemLanguage = engine::SystemLanguage{engine::ParseLanguage(o.systemLanguage), o.systemLanguage};
+    if (store) {
+        s.store = std::move(store);
+    } else {
+        s.store = std::make_unique<engine::MemoryStore>(world->log());
+    }
+    engine::InstallDefaultServices(*world);
+    game::ApplicationController::AttachWorld(world.get());
+    return world;
+}
+
+// The line every title writes in a test run: the shipped settings name no web host, so
+// the title cannot fetch its banner picture.
+constexpr const char* kNoBannerHost = "banner picture not fetched (connection): no host set";
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::ApplicationController::ResetState();
-        // The shipped settings name no web host, so a title that shows cannot fetch
-        // its banner picture.
-        AllowErrorLine("banner picture not fetched (connection): no host set");
+        AllowErrorLine(kNoBannerHost);
     }
     void TearDown() override {
         world_.reset();
@@ -38,18 +58,7 @@ protected:
 
     // Makes the world; the store is a MemoryStore unless one is given.
     engine::World& MakeWorld(const WorldOptions& o = {}, std::unique_ptr<engine::SettingsStore> store = nullptr) {
-        world_ = std::make_unique<engine::World>(engine::WorldConfig{o.resources, o.seed});
-        auto& s = world_->services();
-        s.screen = {o.width, o.height};
-        s.inEditor = o.inEditor;
-        s.systemLanguage = engine::SystemLanguage{engine::ParseLanguage(o.systemLanguage), o.systemLanguage};
-        if (store) {
-            s.store = std::move(store);
-        } else {
-            s.store = std::make_unique<engine::MemoryStore>(world_->log());
-        }
-        engine::InstallDefaultServices(*world_);
-        game::ApplicationController::AttachWorld(world_.get());
+        world_ = MakeTestWorld(o, std::move(store));
         return *world_;
     }
 

@@ -33,9 +33,9 @@ protected:
     template <class T>
     T* Colours(std::vector<int> answer = {}) {
         auto* u = Build<T>(0);
-        buttons = T::kShape.fixedLength;
-        root = T::kShape.rootTagField ? panel : room;
-        if (T::kShape.rootTagField) u->m_TagName = "Panel";
+        buttons = T::kShape.input.fixedLength;
+        root = T::kShape.controls.rootTagField ? panel : room;
+        if (T::kShape.controls.rootTagField) u->m_TagName = "Panel";
         u->m_PartPass = AddLamps(root, buttons);
         if (!answer.empty()) u->m_Kaito = std::move(answer);
         if constexpr (std::is_same_v<T, UnitShikakeIroAwase4> || std::is_same_v<T, UnitShikakeIroAwase10>) {
@@ -82,7 +82,7 @@ TYPED_TEST_SUITE(ColourKindTest, ColourKinds);
 
 TYPED_TEST(ColourKindTest, TapsStepThroughThePaletteAndEveryEntryStartsOnItsFirstColour) {
     const auto& palette = this->Palette();
-    const std::string first(static_cast<std::size_t>(TypeParam::kShape.fixedLength), '0');
+    const std::string first(static_cast<std::size_t>(TypeParam::kShape.input.fixedLength), '0');
     auto* u = this->template Colours<TypeParam>();
     this->Enter();
     EXPECT_EQ(this->Shown(palette), first);
@@ -100,7 +100,7 @@ TYPED_TEST(ColourKindTest, TapsStepThroughThePaletteAndEveryEntryStartsOnItsFirs
 }
 
 TYPED_TEST(ColourKindTest, OkComparesEveryButtonAndAWrongOkChangesNothing) {
-    const int n = TypeParam::kShape.fixedLength;
+    const int n = TypeParam::kShape.input.fixedLength;
     std::vector<int> answer(static_cast<std::size_t>(n), 0);
     answer.back() = 2;
     auto* u = this->template Colours<TypeParam>(answer);

@@ -137,6 +137,26 @@ TEST_F(LevelTest, OneOfObjectsKeepTheRoomLookUntilTheirColumnIsTapped) {
     EXPECT_TRUE(u->solved());
 }
 
+// A path that names no object of its own (empty, or "." after the prefix) is said once,
+// and the group that the common prefix names stays shown.
+TEST_F(LevelTest, AnEmptyObjectPathHidesNothing) {
+    testsupport::ExpectErrorLine("UnitShikakeTakasaObj4: no object \"\" under \"Panel\"");
+    testsupport::ExpectErrorLine("UnitShikakeTakasaObj4: no object \"Stand/.\" under \"Panel\"");
+    auto* u = Build<UnitShikakeTakasaObj4>(0);
+    u->m_TagName = "Panel";
+    u->m_ObjKyotsuPass = "Stand/";
+    for (int c = 0; c < 4; ++c) u->m_ObjPass[c] = Column(c + 1, 4);
+    u->m_ObjPass[0][2] = "";
+    u->m_ObjPass[1][3] = ".";
+    Enter();
+    Send("OnButton1");
+    EXPECT_EQ(Shown(1, 4), "#.#.") << "the object without a path keeps its look";
+    Send("OnButton2");
+    EXPECT_EQ(Shown(2, 4), "#..#");
+    EXPECT_TRUE(panel->Find("Stand")->activeSelf());
+    EXPECT_EQ(world().log().CountContaining("ERROR"), 2u);
+}
+
 TEST_F(LevelTest, SlidingObjectsMoveInAFifthOfASecondAndComeBackAtOnce) {
     testsupport::ExpectErrorLine("5 positions for 6 levels");
     auto make = [this](std::vector<float> positions) {

@@ -17,13 +17,13 @@ protected:
     T* Levers(std::vector<int> answer = {}) {
         auto* u = Build<T>(0);
         engine::Object* root = room;
-        if (T::kShape.rootTagField) {
+        if (T::kShape.controls.rootTagField) {
             u->m_TagName = "Panel";
             root = panel;
         }
         parts = root;
         u->m_PartPass.clear();
-        for (int i = 1; i <= T::kShape.fixedLength; ++i) u->m_PartPass.push_back("Buttons/B" + std::to_string(i));
+        for (int i = 1; i <= T::kShape.input.fixedLength; ++i) u->m_PartPass.push_back("Buttons/B" + std::to_string(i));
         if (!answer.empty()) u->m_Kaito = std::move(answer);
         u->m_EventNo = 12;
         return u;

@@ -29,8 +29,8 @@ protected:
     template <class T>
     T* Lights(std::vector<int> answer = {}) {
         auto* u = Build<T>(0);
-        const int n = T::kShape.fixedLength;
-        if (T::kShape.rootTagField) {
+        const int n = T::kShape.input.fixedLength;
+        if (T::kShape.controls.rootTagField) {
             u->m_TagName = "Panel";
             lampRoot = panel;
         } else {

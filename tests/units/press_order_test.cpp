@@ -20,7 +20,7 @@ protected:
     template <class T>
     T* Order(std::vector<int> answer) {
         auto* u = Build<T>(0);
-        buttons = T::kShape.controlCount;
+        buttons = T::kShape.controls.count;
         u->m_ButtonPass = AddLamps(room, buttons);
         u->m_Kaito = std::move(answer);
         u->m_OffColor = kOff;

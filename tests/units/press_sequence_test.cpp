@@ -145,23 +145,42 @@ TEST_F(PressSequenceTest, PressOffsetFollowsThePartsOwnAxes) {
     }
 }
 
-TEST_F(PressSequenceTest, ScalePulseEndsAtScaleOneWhateverItStartedAt) {
-    auto* u = Build<UnitShikakeButtonOshi3ScaleUp>(2);
-    u->m_Kaito = {3, 1};
-    u->m_TagName = "Panel";
-    u->m_Button1Pass = "Buttons/B1";
-    u->m_Button2Pass = "Buttons/B2";
-    u->m_Button3Pass = "Buttons/B3";
-    Enter();
+// Stand-ins carry their size in their scale: a pulse grows the part from its rest scale
+// and brings it back there, also when the screen is left while it runs.
+TEST_F(PressSequenceTest, ScalePulseGrowsFromTheRestScaleAndEndsThere) {
+    const glm::vec3 rest(0.14f, 0.14f, 0.03f);
     engine::Object* b3 = Part("B3", panel);
-    b3->SetLocalScale(glm::vec3(2.0f));
+    b3->SetLocalScale(rest);
+    auto build = [this] {
+        auto* u = Build<UnitShikakeButtonOshi3ScaleUp>(2);
+        u->m_Kaito = {3, 1};
+        u->m_TagName = "Panel";
+        u->m_Button1Pass = "Buttons/B1";
+        u->m_Button2Pass = "Buttons/B2";
+        u->m_Button3Pass = "Buttons/B3";
+        Enter();
+        return u;
+    };
+    auto* u = build();
     Send("OnButton3");
     Step(3);
-    EXPECT_NEAR(b3->localScale().x, 1.4f, 1e-4f);
+    EXPECT_NEAR(glm::distance(b3->localScale(), rest * 1.4f), 0.0f, 1e-4f) << "grown from its rest scale";
     EXPECT_EQ(b3->localPosition(), kRest) << "a pulse does not press";
     Step(5);
-    EXPECT_EQ(b3->localScale(), glm::vec3(1.0f));
+    EXPECT_NEAR(glm::distance(b3->localScale(), rest), 0.0f, 1e-5f) << "back at its rest scale, not at 1";
     EXPECT_EQ(u->input(), (std::vector<int>{3, 0}));
+
+    // Left in the middle of a pulse: the next entry finds the part at rest and pulses it from there.
+    Send("OnButton3");
+    Step(2);
+    Leave();
+    build();
+    EXPECT_NEAR(glm::distance(b3->localScale(), rest), 0.0f, 1e-5f);
+    Send("OnButton3");
+    Step(3);
+    EXPECT_NEAR(glm::distance(b3->localScale(), rest * 1.4f), 0.0f, 1e-4f);
+    Step(5);
+    EXPECT_NEAR(glm::distance(b3->localScale(), rest), 0.0f, 1e-5f);
 }
 
 TEST_F(PressSequenceTest, HintGateIsTestedBeforeTheAnswer) {
@@ -378,20 +397,17 @@ class TestKeyedCells : public game::units::PuzzleUnit {
     ESC_COMPONENT_TYPE(TestKeyedCells)
 public:
     static constexpr game::units::KindShape kShape{
-        .scaleField = "m_ScaleValue",
-        .feedback = game::units::Feedback::ScalePulse,
-        .input = game::units::InputRule::Cycle,
-        .fixedLength = 3,
-        .cycleLength = 3,
-        .guideDots = false,
-        .passKey = "TestCells",
-        .passWidth = 2,
-        .answer = game::units::AnswerRule::FixedCount,
-        .compareCount = 3,
-        .clearOnFailure = false,
+        .feedback = {.kind = game::units::Feedback::ScalePulse, .scaleField = "m_ScaleValue"},
+        .input = {.rule = game::units::InputRule::Cycle,
+                  .fixedLength = 3,
+                  .cycleLength = 3,
+                  .guideDots = false,
+                  .passKey = "TestCells",
+                  .passWidth = 2},
+        .judging = {.rule = game::units::AnswerRule::FixedCount, .compareCount = 3, .clearOnFailure = false},
     };
     static void Describe(engine::TypeBuilder<TestKeyedCells>& t) {
-        DescribeUnit(t, kShape);
+        DescribeUnit(t);
         BindNumberedTaps(t, "OnButton", 1, 3);
     }
     TestKeyedCells() : PuzzleUnit(kShape) {}

@@ -23,7 +23,7 @@ protected:
     template <class T>
     T* Switches(std::string answer) {
         auto* u = Build<T>(0);
-        n = T::kShape.fixedLength;
+        n = T::kShape.input.fixedLength;
         u->m_ButtonPass = AddLamps(room, n);
         u->m_KaitoText = std::move(answer);
         u->m_OffColor = kOff;  // m_ButtonOffColor in files

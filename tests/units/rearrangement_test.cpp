@@ -26,7 +26,7 @@ protected:
     T* Row(std::vector<int> answer = {}) {
         auto* u = Build<T>(0);
         u->m_PartPass.clear();
-        for (int i = 0; i < T::kShape.fixedLength; ++i) u->m_PartPass.push_back("Row/O" + std::to_string(i));
+        for (int i = 0; i < T::kShape.input.fixedLength; ++i) u->m_PartPass.push_back("Row/O" + std::to_string(i));
         if (!answer.empty()) u->m_Kaito = std::move(answer);
         u->m_EventNo = 13;
         return u;
