@@ -22,7 +22,9 @@ LANGUAGES = ("en", "ja", "zh-CN", "zh-TW", "ko", "es", "de", "fr", "ru", "it", "
 
 
 def run(*args, tool=TOOL):
-    return subprocess.run([sys.executable, tool, *args], capture_output=True, text=True)
+    """The generator on a fixture, whose texts are English only."""
+    extra = ["--english-only"] if tool == TOOL else []
+    return subprocess.run([sys.executable, tool, *args, *extra], capture_output=True, text=True)
 
 
 def make_room_module():
