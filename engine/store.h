@@ -178,8 +178,9 @@ private:
 // written to the WAL on the caller's thread and kept by the kernel even if the
 // process is killed the next instant. Copying the WAL back into the database
 // (the checkpoint, with its fsyncs) runs on a thread of its own, so a save
-// never waits for it; the WAL stays around a megabyte, and never grows past a
-// few, however many commits a session makes.
+// does not wait for it; only commits that come faster than it copies, without
+// a pause, make one of them copy the WAL itself. The WAL stays around a
+// megabyte and never grows past a few, however many commits a session makes.
 //
 // Nothing here throws or aborts on a bad disk: a folder that cannot be
 // written, a full disk, a file locked by someone else or a damaged file are

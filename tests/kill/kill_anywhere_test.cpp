@@ -1,13 +1,20 @@
 // A phone can die at any frame. For every tap of every playthrough script, the driver is
 // killed (SIGKILL: no destructor, flush or checkpoint runs) a few frames after the tap,
 // a new driver continues the game from what the store kept, and the whole script is
-// played again as a player retraces their route: a tap that meets no handler (a lock
-// already solved, an item already used, a door already open) goes unanswered, and a
-// player who finds themselves on another screen than the one the tap was made on (a
-// view that now leads on, a button that now does nothing) steps back until they stand
-// there again, or leaves that tap out. The segment's end must be reached as if nothing
-// had happened: its screen, the events of its steps, the bar the step skipper holds
-// after them, and not one error line in the continued game's log.
+// played again as a player retraces their route:
+// - a tap that meets no handler (a lock already solved, a door already open) goes
+//   unanswered, and the use of an item the player no longer holds goes with its item tap;
+// - the view the room shows instead of a screen (a solved lock's screen shows what it
+//   opened) counts as that screen, with the same targets;
+// - where the room has moved on by itself past taps that are done, they are left out;
+//   elsewhere the player looks around (the screen's move targets) and steps back to
+//   where the tap was made;
+// - a close-up that the script found open (a pick-up opened it before the kill) the
+//   player opens from the bar.
+// The segment's end must be reached as if nothing had happened: its screen (unless the
+// kill came after the last tap: a continued game starts where every game starts), the
+// events of its steps, the bar the step skipper holds after them, and not one error line
+// in the continued game's log.
 //
 // Every tap is killed after each offset of kOffsets. ESCAPE_KILL_SAMPLE=N plays every
 // Nth of these runs only (the sanitizer build's share); ESCAPE_JOBS caps the drivers run
@@ -30,6 +37,7 @@
 
 #include "core/const.h"
 #include "support/driver_process.h"
+#include "support/driver_run.h"
 #include "support/room_segments.h"
 
 namespace {
@@ -50,20 +58,6 @@ std::size_t EnvNumber(const char* name, std::size_t fallback) {
     const long n = std::strtol(v, nullptr, 10);
     return n > 0 ? static_cast<std::size_t>(n) : fallback;
 }
-
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kill-anywhere-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    fs::path path;
-};
 
 std::vector<std::string> DataDirArgs(const fs::path& data) { return {"--data-dir", data.string()}; }
 
@@ -94,16 +88,16 @@ int ScreenOf(const json& state) { return state.is_object() ? state.value("nowScr
 // item whose close-up shows when the line is played, from one run without a kill.
 bool TraceScreens(const std::vector<ScriptLine>& script, const fs::path& start, std::vector<int>& screens,
                   std::vector<int>& boardItems, std::string& why) {
-    TempFolder dir;
+    testsupport::TempDir dir;
     std::error_code ec;
-    fs::copy(start, dir.path / "data", fs::copy_options::recursive, ec);
+    fs::copy(start, fs::path(dir.path) / "data", fs::copy_options::recursive, ec);
     std::vector<std::string> lines{"settle"};
     for (const ScriptLine& l : script) {
         lines.push_back("state");
         lines.push_back(l.text);
     }
     lines.push_back("state");
-    const auto played = ec ? std::nullopt : PlayThrough(dir.path / "data", lines);
+    const auto played = ec ? std::nullopt : PlayThrough(fs::path(dir.path) / "data", lines);
     if (!played) {
         why = "the tracing run did not play through";
         return false;
@@ -363,8 +357,8 @@ struct Kill {
 std::string KillAndContinue(const std::vector<ScriptLine>& script, const std::vector<int>& screens,
                             const std::vector<int>& boardItems, const StandIns& standIns, const Kill& kill,
                             const fs::path& start, const testsupport::SegmentEnd& end, bool verbose) {
-    TempFolder dir;
-    const fs::path data = dir.path / "data";
+    testsupport::TempDir dir;
+    const fs::path data = fs::path(dir.path) / "data";
     std::error_code ec;
     fs::copy(start, data, fs::copy_options::recursive, ec);
     if (ec) return "cannot copy the start folder: " + ec.message();
@@ -448,8 +442,8 @@ TEST_P(KillAnywhere, TheContinuedGameReachesTheSegmentsEnd) {
     ASSERT_FALSE(script.empty()) << "no script " << seg.name;
     const testsupport::SegmentEnd end = testsupport::ExpectedEnd(seg);
 
-    TempFolder startDir;
-    const fs::path start = startDir.path / "data";
+    testsupport::TempDir startDir;
+    const fs::path start = fs::path(startDir.path) / "data";
     std::string why;
     ASSERT_TRUE(MakeStartFolder(seg, start, why)) << why;
     std::vector<int> screens;
